@@ -100,4 +100,58 @@ void Win32System::CloseHandle(KernelHandle handle) {
   ::CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 
+// Placeholders so that the port links; each is replaced by its real wrapper.
+std::string Win32System::GetModuleFileNameA() { return {}; }
+std::vector<std::string> Win32System::CommandLineArguments() { return {}; }
+void Win32System::ExitProcess(std::uint32_t exitCode) { ::ExitProcess(exitCode); }
+void Win32System::Sleep(std::uint32_t) {}
+std::uint32_t Win32System::GetFileAttributesA(const std::string&) { return INVALID_FILE_ATTRIBUTES; }
+bool Win32System::SetFileAttributesA(const std::string&, std::uint32_t) { return false; }
+bool Win32System::CopyFileA(const std::string&, const std::string&, bool) { return false; }
+bool Win32System::DeleteFileA(const std::string&) { return false; }
+bool Win32System::RemoveDirectoryA(const std::string&) { return false; }
+FindHandle Win32System::FindFirstFileA(const std::string&, FindData&) { return kInvalidHandleValue; }
+bool Win32System::FindNextFileA(FindHandle, FindData&) { return false; }
+void Win32System::FindClose(FindHandle) {}
+std::uint32_t Win32System::GetTempPathA(std::uint32_t, std::string&) { return 0; }
+std::string Win32System::GetSystemDirectoryA() { return {}; }
+bool Win32System::CreateFileAndWriteA(const std::string&, const std::string&) { return false; }
+std::string Win32System::FormatMessageA(std::uint32_t) { return {}; }
+std::intptr_t Win32System::ShellExecuteA(const char*, const std::string&, const char*, const char*,
+                                         int) {
+  return 0;
+}
+bool Win32System::CreateProcessWithExitPipeA(const std::string&, const std::string&, int) {
+  return false;
+}
+SnapshotHandle Win32System::CreateToolhelp32Snapshot(std::uint32_t, std::uint32_t) {
+  return kInvalidHandleValue;
+}
+bool Win32System::Process32First(SnapshotHandle, ProcessEntry&) { return false; }
+bool Win32System::Process32Next(SnapshotHandle, ProcessEntry&) { return false; }
+bool Win32System::GetVersionExA(std::uint32_t&) { return false; }
+std::string Win32System::CharUpperBuffA(const std::string& text) { return text; }
+KernelHandle Win32System::OpenProcess(std::uint32_t, bool, std::uint32_t) { return 0; }
+bool Win32System::TerminateProcess(KernelHandle, std::uint32_t) { return false; }
+bool Win32System::ExitWindowsEx(std::uint32_t, std::uint32_t) { return false; }
+bool Win32System::LookupPrivilegeValueA(const std::string&, std::uint64_t&) { return false; }
+bool Win32System::AdjustTokenPrivileges(KernelHandle, bool, std::uint64_t, std::uint32_t) {
+  return false;
+}
+bool Win32System::Wow64DisableWow64FsRedirection(ProcHandle, std::uintptr_t&) { return false; }
+bool Win32System::Wow64RevertWow64FsRedirection(ProcHandle, std::uintptr_t) { return false; }
+int Win32System::MessageBoxA(BoxOwner, const std::string&, const std::string&, std::uint32_t) {
+  return 0;
+}
+void Win32System::ProcessMessages() {}
+void Win32System::SendMessageTimeoutA(std::uint32_t, std::uintptr_t, const std::string&,
+                                      std::uint32_t, std::uint32_t) {}
+void Win32System::SendMessageA(std::uint32_t, std::uintptr_t, std::intptr_t) {}
+void Win32System::SetWindowTop(int) {}
+void Win32System::ShowApplicationWindow(int) {}
+void Win32System::SetWindowTextA(const std::string&) {}
+void Win32System::SetApplicationTitle(const std::string&) {}
+void Win32System::SetProgressBarPosition(int) {}
+void Win32System::CloseMainWindow() {}
+
 }  // namespace uninstaller::win32
