@@ -32,6 +32,8 @@ struct UninstallerState {
   ProcHandle Wow64Disable = 0;
   ProcHandle Wow64Revert = 0;
 
+  // The title of the application, which also captions the box that reports a failed run.
+  std::string ApplicationTitle = "Ostrum Uninstaller";
   // The driver runs once per process, however often the window is activated.
   bool DriverStarted = false;
 };

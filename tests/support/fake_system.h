@@ -1,9 +1,13 @@
-// The in-memory System for native tests: files as text, a scripted security model, and a count of
-// what is held so that tests can check every handle is released.
+// The in-memory System for native tests: files and folders with attributes, a process list, scripted
+// answers of message boxes, the window's state, and a log of the operations in the order they were
+// made. Counts of what is held let tests check that every handle is released.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,10 +15,96 @@
 
 namespace fake {
 
+// What the fake's ExitProcess throws; the test catches it and reads the code.
+struct ProcessExit {
+  std::uint32_t code;
+};
+
 class FakeSystem : public uninstaller::System {
  public:
-  // --- Files: full path -> content.
+  // --- Files: full path -> content. A file missing from `fileAttributes` has the attributes 32.
   std::map<std::string, std::string> files;
+  std::map<std::string, std::uint32_t> fileAttributes;
+  // Folders: full path (no trailing backslash) -> attributes.
+  std::map<std::string, std::uint32_t> folders;
+  // Folder links: the link's path -> the folder it points to. A link reports 0x410; a path below it
+  // reaches into its target, as on Windows.
+  std::map<std::string, std::string> links;
+  std::set<std::string> filesInUse;     // cannot be deleted, copied over or written
+  std::set<std::string> unwritable;     // CreateFileAndWriteA fails on these paths
+
+  // Adds a file (and its folders).
+  void AddFile(const std::string& path, const std::string& content = "",
+               std::uint32_t attributes = 32);
+  // Adds a folder (and the folders above it).
+  void AddFolder(const std::string& path, std::uint32_t attributes = 16);
+  bool HasFile(const std::string& path) const;
+  bool HasFolder(const std::string& path) const;
+
+  // --- The process and its environment.
+  std::string modulePath = "C:\\App\\Uninstall.exe";
+  std::vector<std::string> arguments;
+  std::string tempPath = "C:\\Temp\\";
+  bool tempPathFails = false;
+  std::string systemDirectory = "C:\\Windows\\system32";
+
+  // --- Running processes, in snapshot order.
+  struct Process {
+    std::uint32_t id;
+    std::string exeFile;
+    bool canOpen = true;
+  };
+  std::vector<Process> processes;
+  bool toolHelpMissing = false;  // the snapshot call yields 0
+  bool snapshotFails = false;    // the snapshot call yields the invalid handle value
+  std::map<std::uint32_t, std::uint32_t> terminated;  // process id -> exit code
+
+  // --- Restart.
+  bool rebootNeedsPrivilege = false;  // the first request is refused until the privilege is on
+  bool rebootRefused = false;         // every request is refused
+  bool adjustPrivilegesFails = false;
+  bool shutdownPrivilegeEnabled = false;
+  int reboots = 0;
+
+  // --- File-system redirection.
+  bool hasWow64Redirection = true;
+  bool redirectionOff = false;
+
+  // --- Message boxes: answers in order; when none is left, `defaultAnswer`.
+  struct Box {
+    uninstaller::BoxOwner owner;
+    std::string text;
+    std::string caption;
+    std::uint32_t type;
+  };
+  std::deque<int> answers;
+  int defaultAnswer = 6;  // IDYES
+  std::vector<Box> boxes;
+
+  // --- The window.
+  int pumps = 0;
+  std::optional<int> windowTop;
+  std::optional<int> applicationWindowShow;
+  std::string windowText = "Uninstall";
+  std::string applicationTitle;
+  std::vector<int> progress;
+  bool windowClosed = false;
+
+  // --- Programs started.
+  struct ShellCall {
+    std::string verb;
+    std::string file;
+    std::optional<std::string> parameters;
+    std::optional<std::string> directory;
+    int show;
+  };
+  std::vector<ShellCall> shellExecutes;
+  struct ProcessStart {
+    std::string commandLine;
+    std::string currentDirectory;
+    int show;
+  };
+  std::vector<ProcessStart> processStarts;
 
   // --- Security model.
   struct Group {
@@ -35,10 +125,11 @@ class FakeSystem : public uninstaller::System {
   bool groupsCallFails = false;
   std::vector<Group> tokenGroups;
 
-  // --- What was done, for the tests.
+  // --- What was done, for the tests: one line per operation, in order.
   std::vector<std::string> calls;
   int sidsHeld = 0;
-  int tokensHeld = 0;
+  int tokensHeld = 0;   // tokens, snapshots and process handles
+  int findsHeld = 0;
 
   std::string GetPrivateProfileStringA(const std::string& section, const char* key,
                                        const std::string& defaultValue, std::uint32_t size,
@@ -63,78 +154,79 @@ class FakeSystem : public uninstaller::System {
                       std::vector<uninstaller::TokenGroupMatch>& groups) override;
   void CloseHandle(uninstaller::KernelHandle handle) override;
 
-  std::string GetModuleFileNameA() override { return {}; }
-  std::vector<std::string> CommandLineArguments() override { return {}; }
-  [[noreturn]] void ExitProcess(std::uint32_t exitCode) override { throw exitCode; }
-  void Sleep(std::uint32_t) override {}
-  std::uint32_t GetFileAttributesA(const std::string&) override {
-    return uninstaller::kInvalidFileAttributes;
-  }
-  bool SetFileAttributesA(const std::string&, std::uint32_t) override { return false; }
-  bool CopyFileA(const std::string&, const std::string&, bool) override { return false; }
-  bool DeleteFileA(const std::string&) override { return false; }
-  bool RemoveDirectoryA(const std::string&) override { return false; }
-  uninstaller::FindHandle FindFirstFileA(const std::string&, uninstaller::FindData&) override {
-    return uninstaller::kInvalidHandleValue;
-  }
-  bool FindNextFileA(uninstaller::FindHandle, uninstaller::FindData&) override { return false; }
-  void FindClose(uninstaller::FindHandle) override {}
-  std::uint32_t GetTempPathA(std::uint32_t, std::string&) override { return 0; }
-  std::string GetSystemDirectoryA() override { return {}; }
-  bool CreateFileAndWriteA(const std::string&, const std::string&) override { return false; }
-  std::string FormatMessageA(std::uint32_t) override { return {}; }
-  std::intptr_t ShellExecuteA(const char*, const std::string&, const char*, const char*,
-                              int) override {
-    return 0;
-  }
-  bool CreateProcessWithExitPipeA(const std::string&, const std::string&, int) override {
-    return false;
-  }
-  uninstaller::SnapshotHandle CreateToolhelp32Snapshot(std::uint32_t, std::uint32_t) override {
-    return uninstaller::kInvalidHandleValue;
-  }
-  bool Process32First(uninstaller::SnapshotHandle, uninstaller::ProcessEntry&) override {
-    return false;
-  }
-  bool Process32Next(uninstaller::SnapshotHandle, uninstaller::ProcessEntry&) override {
-    return false;
-  }
-  bool GetVersionExA(std::uint32_t&) override { return false; }
-  std::string CharUpperBuffA(const std::string& text) override { return text; }
-  uninstaller::KernelHandle OpenProcess(std::uint32_t, bool, std::uint32_t) override { return 0; }
-  bool TerminateProcess(uninstaller::KernelHandle, std::uint32_t) override { return false; }
-  bool ExitWindowsEx(std::uint32_t, std::uint32_t) override { return false; }
-  bool LookupPrivilegeValueA(const std::string&, std::uint64_t&) override { return false; }
-  bool AdjustTokenPrivileges(uninstaller::KernelHandle, bool, std::uint64_t,
-                             std::uint32_t) override {
-    return false;
-  }
-  bool Wow64DisableWow64FsRedirection(uninstaller::ProcHandle, std::uintptr_t&) override {
-    return false;
-  }
-  bool Wow64RevertWow64FsRedirection(uninstaller::ProcHandle, std::uintptr_t) override {
-    return false;
-  }
-  int MessageBoxA(uninstaller::BoxOwner, const std::string&, const std::string&,
-                  std::uint32_t) override {
-    return 0;
-  }
-  void ProcessMessages() override {}
-  void SendMessageTimeoutA(std::uint32_t, std::uintptr_t, const std::string&, std::uint32_t,
-                           std::uint32_t) override {}
-  void SendMessageA(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
-  void SetWindowTop(int) override {}
-  void ShowApplicationWindow(int) override {}
-  void SetWindowTextA(const std::string&) override {}
-  void SetApplicationTitle(const std::string&) override {}
-  void SetProgressBarPosition(int) override {}
-  void CloseMainWindow() override {}
+  std::string GetModuleFileNameA() override;
+  std::vector<std::string> CommandLineArguments() override;
+  [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
+  void Sleep(std::uint32_t milliseconds) override;
+
+  std::uint32_t GetFileAttributesA(const std::string& path) override;
+  bool SetFileAttributesA(const std::string& path, std::uint32_t attributes) override;
+  bool CopyFileA(const std::string& existingFile, const std::string& newFile,
+                 bool failIfExists) override;
+  bool DeleteFileA(const std::string& path) override;
+  bool RemoveDirectoryA(const std::string& path) override;
+  uninstaller::FindHandle FindFirstFileA(const std::string& pattern,
+                                         uninstaller::FindData& data) override;
+  bool FindNextFileA(uninstaller::FindHandle find, uninstaller::FindData& data) override;
+  void FindClose(uninstaller::FindHandle find) override;
+  std::uint32_t GetTempPathA(std::uint32_t bufferLength, std::string& path) override;
+  std::string GetSystemDirectoryA() override;
+  bool CreateFileAndWriteA(const std::string& path, const std::string& bytes) override;
+  std::string FormatMessageA(std::uint32_t error) override;
+
+  std::intptr_t ShellExecuteA(const char* verb, const std::string& file, const char* parameters,
+                              const char* directory, int showCommand) override;
+  bool CreateProcessWithExitPipeA(const std::string& commandLine,
+                                  const std::string& currentDirectory, int showCommand) override;
+
+  uninstaller::SnapshotHandle CreateToolhelp32Snapshot(std::uint32_t flags,
+                                                       std::uint32_t processId) override;
+  bool Process32First(uninstaller::SnapshotHandle snapshot,
+                      uninstaller::ProcessEntry& entry) override;
+  bool Process32Next(uninstaller::SnapshotHandle snapshot,
+                     uninstaller::ProcessEntry& entry) override;
+  bool GetVersionExA(std::uint32_t& platformId) override;
+  std::string CharUpperBuffA(const std::string& text) override;
+  uninstaller::KernelHandle OpenProcess(std::uint32_t access, bool inheritHandle,
+                                        std::uint32_t processId) override;
+  bool TerminateProcess(uninstaller::KernelHandle process, std::uint32_t exitCode) override;
+  bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reason) override;
+  bool LookupPrivilegeValueA(const std::string& name, std::uint64_t& luid) override;
+  bool AdjustTokenPrivileges(uninstaller::KernelHandle token, bool disableAllPrivileges,
+                             std::uint64_t luid, std::uint32_t attributes) override;
+  bool Wow64DisableWow64FsRedirection(uninstaller::ProcHandle function,
+                                      std::uintptr_t& oldValue) override;
+  bool Wow64RevertWow64FsRedirection(uninstaller::ProcHandle function,
+                                     std::uintptr_t oldValue) override;
+
+  int MessageBoxA(uninstaller::BoxOwner owner, const std::string& text, const std::string& caption,
+                  std::uint32_t type) override;
+  void ProcessMessages() override;
+  void SendMessageTimeoutA(std::uint32_t message, std::uintptr_t wParam,
+                           const std::string& lParamText, std::uint32_t flags,
+                           std::uint32_t timeoutMs) override;
+  void SendMessageA(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  void SetWindowTop(int top) override;
+  void ShowApplicationWindow(int showCommand) override;
+  void SetWindowTextA(const std::string& text) override;
+  void SetApplicationTitle(const std::string& title) override;
+  void SetProgressBarPosition(int position) override;
+  void CloseMainWindow() override;
 
  private:
+  // The path with a link above it replaced by the link's target.
+  std::string Resolve(const std::string& path) const;
+  std::vector<uninstaller::FindData> List(const std::string& folder) const;
+
   std::uint32_t lastError_ = 0;
-  // A SID handle is 0x5000 + rid; a token handle 0x7000.
+  // A SID handle is 0x5000 + rid; a token handle 0x7000; a snapshot 0x8000 + n; a process handle
+  // 0x9000 + process id; a find handle 0xA000 + n.
   static constexpr uninstaller::SidHandle kSidBase = 0x5000;
   static constexpr uninstaller::KernelHandle kToken = 0x7000;
+  std::map<uninstaller::SnapshotHandle, std::pair<std::vector<Process>, std::size_t>> snapshots_;
+  std::map<uninstaller::FindHandle, std::pair<std::vector<uninstaller::FindData>, std::size_t>>
+      finds_;
+  std::uintptr_t nextHandle_ = 1;
 };
 
 }  // namespace fake

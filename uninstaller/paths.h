@@ -1,0 +1,37 @@
+// Path texts and the two existence tests the uninstaller makes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "system.h"
+
+namespace uninstaller {
+
+constexpr std::uint32_t kAttributeReadOnly = 0x1;
+constexpr std::uint32_t kAttributeDirectory = 0x10;
+constexpr std::uint32_t kAttributeArchive = 0x20;
+constexpr std::uint32_t kAttributeReparsePoint = 0x400;
+
+// Letters a to z become A to Z; every other byte stays.
+std::string UpperCaseAscii(std::string_view text);
+
+// The text after the last backslash or colon (the whole text when it holds neither).
+std::string ExtractFileName(std::string_view path);
+// The text up to and including the last backslash or colon (empty when it holds neither).
+std::string ExtractFilePath(std::string_view path);
+
+// The folder without its trailing backslash; a drive's root ("C:\") keeps it.
+std::string WithoutTrailingBackslash(std::string_view folder);
+
+// A drive's, a server's or a share's root ("C:", "C:\", "\", "\\server\share"), or an empty path:
+// never a folder to delete whole.
+bool IsRootPath(std::string_view path);
+
+// The path names an existing file; a folder does not count.
+bool FileExists(System& system, const std::string& path);
+// The path names an existing folder (a folder link included).
+bool DirectoryExists(System& system, const std::string& path);
+
+}  // namespace uninstaller

@@ -1,0 +1,135 @@
+#include "start_up.h"
+
+#include <cstdlib>
+#include <exception>
+#include <vector>
+
+#include "paths.h"
+#include "rights.h"
+#include "script_ini.h"
+#include "stage_names.h"
+
+namespace uninstaller {
+
+namespace {
+
+constexpr char kGeneral[] = "General";
+constexpr char kMessages[] = "Messages";
+
+constexpr int kIdNo = 7;
+constexpr std::uint32_t kScriptMissingBox = 0x10;  // MB_ICONERROR
+constexpr std::uint32_t kNotAdminBox = 0x30;       // MB_ICONWARNING
+constexpr std::uint32_t kConfirmation = 0x124;     // MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2
+constexpr std::uint32_t kFailureBox = 0x10;        // MB_OK | MB_ICONSTOP
+constexpr int kShowNormal = 1;
+constexpr std::uint32_t kTempPathBuffer = 256;
+constexpr std::uint32_t kSecondStageWaitMs = 100;
+
+// The port's ExitProcess never returns; the compiler cannot see that through the virtual call.
+[[noreturn]] void EndProcess(System& system, std::uint32_t exitCode) {
+  system.ExitProcess(exitCode);
+  std::abort();
+}
+
+[[noreturn]] void ScriptMissing(System& system, const UninstallerState& state,
+                                const std::string& path) {
+  if (!state.IsSilent) {
+    system.MessageBoxA(BoxOwner::None, "File \"" + path + "\" not found.", "Uninstall",
+                       kScriptMissingBox);
+  }
+  EndProcess(system, 1);
+}
+
+[[noreturn]] void FirstStage(System& system, UninstallerState& state, const std::string& module) {
+  state.SourceDir = ExtractFilePath(module);
+  const std::string script = state.SourceDir + kScriptName;
+  if (!FileExists(system, script)) ScriptMissing(system, state, script);
+
+  state.ScriptIni = std::make_unique<ScriptIni>(system, script);
+  // The key only ever switches silence on.
+  if (state.ScriptIni->ReadBool(kGeneral, "SilentMode", false)) state.IsSilent = true;
+
+  if (state.ScriptIni->ReadBool(kGeneral, "Admin", true) && !state.IsAdminUser) {
+    if (!state.IsSilent) {
+      system.MessageBoxA(BoxOwner::None,
+                         ExpandLineBreaks(state.ScriptIni->ReadString(kMessages, "6", "Not Admin.")),
+                         state.ScriptIni->ReadString(kMessages, "0", ""), kNotAdminBox);
+    }
+    state.ScriptIni.reset();
+    EndProcess(system, 1);
+  }
+
+  if (!state.IsSilent &&
+      system.MessageBoxA(BoxOwner::None,
+                         ExpandLineBreaks(state.ScriptIni->ReadString(kMessages, "1", "")),
+                         state.ScriptIni->ReadString(kMessages, "0", ""), kConfirmation) == kIdNo) {
+    state.ScriptIni.reset();
+    EndProcess(system, 1);
+  }
+  state.ScriptIni.reset();
+
+  state.TempDir = GetTempFolder(system);
+  const std::string executableCopy = state.TempDir + kExecutableCopyName;
+  system.CopyFileA(module, executableCopy, false);
+  system.CopyFileA(script, state.TempDir + kScriptCopyName, false);
+  system.ProcessMessages();
+  // The copy's full path, so that only the copy in the temporary folder can be started; the folder
+  // is its current folder, which the clean-up batch file relies on.
+  system.ShellExecuteA("open", executableCopy, state.IsSilent ? kSilentSwitch : "",
+                       WithoutTrailingBackslash(state.TempDir).c_str(), kShowNormal);
+  EndProcess(system, 0);
+}
+
+void SecondStage(System& system, UninstallerState& state) {
+  system.ProcessMessages();
+  system.Sleep(kSecondStageWaitMs);
+  state.TempDir = GetTempFolder(system);
+  const std::string script = state.TempDir + kScriptCopyName;
+  if (!FileExists(system, script)) ScriptMissing(system, state, script);
+}
+
+}  // namespace
+
+std::string GetTempFolder(System& system) {
+  std::string path;
+  std::uint32_t bufferLength = kTempPathBuffer;
+  std::uint32_t length = system.GetTempPathA(bufferLength, path);
+  // A longer path: ask again with the size the system named (it may change in between).
+  for (int attempt = 0; attempt < 4 && length > bufferLength; ++attempt) {
+    bufferLength = length;
+    path.clear();
+    length = system.GetTempPathA(bufferLength, path);
+  }
+  if (length == 0 || length > bufferLength) return {};
+  if (path.empty() || path.back() != '\\') path += '\\';
+  return path;
+}
+
+void FormCreate(System& system, UninstallerState& state) {
+  const std::vector<std::string> arguments = system.CommandLineArguments();
+  state.IsSilent = !arguments.empty() && UpperCaseAscii(arguments[0]) == kSilentSwitch;
+  state.IsAdminUser = HasAdminRights(system);
+
+  const std::string module = system.GetModuleFileNameA();
+  const std::string name = UpperCaseAscii(ExtractFileName(module));
+  if (name == kFirstStageName) FirstStage(system, state, module);
+  if (name == kSecondStageName) return SecondStage(system, state);
+  // Under any other name there is no staged copy to run from: the run would work on whatever the
+  // current folder holds. End without touching anything.
+  EndProcess(system, 1);
+}
+
+void FormActivate(System& system, UninstallerState& state, const StepTable& steps) {
+  // Set before pumping: an activation dispatched by the pump must not start a second run.
+  if (state.DriverStarted) return;
+  state.DriverStarted = true;
+  system.ProcessMessages();
+  try {
+    RunUninstall(system, state, steps);
+  } catch (const std::exception& failure) {
+    // As the runtime reports a failure that leaves an event handler; the window stays open.
+    system.MessageBoxA(BoxOwner::MainWindow, failure.what(), state.ApplicationTitle, kFailureBox);
+  }
+}
+
+}  // namespace uninstaller
