@@ -1,0 +1,131 @@
+#include "folder_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_system.h"
+
+namespace uninstaller {
+namespace {
+
+std::vector<std::string> Calls(const fake::FakeSystem& system, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& call : system.calls) {
+    if (call.rfind(prefix, 0) == 0) out.push_back(call);
+  }
+  return out;
+}
+
+TEST(DeleteFolderTree, ResetsEveryFileThatIsNotArchiveOnlyAndRemovesTheWholeTree) {
+  fake::FakeSystem system;
+  system.AddFile("C:\\Other\\keep.txt");  // beside the folder named: never reached through ".."
+  system.AddFile("C:\\App\\plain.txt", "", 0x20);
+  system.AddFile("C:\\App\\readonly.txt", "", 0x21);
+  system.AddFile("C:\\App\\hidden.txt", "", 0x02);
+  system.AddFile("C:\\App\\system.dll", "", 0x04);
+  system.AddFile("C:\\App\\normal.dat", "", 0x80);
+  system.AddFolder("C:\\App\\Hidden", 0x12);
+  system.AddFile("C:\\App\\Hidden\\deep\\inner.txt", "", 0x27);
+  system.AddFolder("C:\\App\\ReadOnly", 0x11);
+
+  DeleteFolderTree(system, "C:\\App");
+
+  EXPECT_FALSE(system.HasFolder("C:\\App"));
+  EXPECT_TRUE(system.HasFile("C:\\Other\\keep.txt"));
+  EXPECT_EQ(system.files.size(), 1u);
+  EXPECT_EQ(system.pumps, 6);  // one per file, none per folder
+  EXPECT_EQ(Calls(system, "SetFileAttributesA"),
+            (std::vector<std::string>{
+                "SetFileAttributesA C:\\App\\Hidden\\deep\\inner.txt 32",
+                "SetFileAttributesA C:\\App\\hidden.txt 32",
+                "SetFileAttributesA C:\\App\\normal.dat 32",
+                "SetFileAttributesA C:\\App\\readonly.txt 32",
+                "SetFileAttributesA C:\\App\\system.dll 32",
+            }));
+  EXPECT_EQ(system.folders.at("C:\\Other"), 0x10u);  // folders keep their attributes
+  EXPECT_EQ(system.findsHeld, 0);
+}
+
+TEST(DeleteFolderTree, PumpsBeforeTouchingEachFileAndRemovesSubfoldersDepthFirst) {
+  fake::FakeSystem system;
+  system.AddFile("C:\\App\\Sub\\a.txt", "", 0x21);
+  DeleteFolderTree(system, "C:\\App");
+  std::vector<std::string> order;
+  for (const std::string& call : system.calls) {
+    if (call == "ProcessMessages" || call.rfind("SetFileAttributesA", 0) == 0 ||
+        call.rfind("DeleteFileA", 0) == 0 || call.rfind("RemoveDirectoryA", 0) == 0) {
+      order.push_back(call);
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{
+                       "ProcessMessages",
+                       "SetFileAttributesA C:\\App\\Sub\\a.txt 32",
+                       "DeleteFileA C:\\App\\Sub\\a.txt",
+                       "RemoveDirectoryA C:\\App\\Sub",
+                       "RemoveDirectoryA C:\\App",
+                   }));
+}
+
+TEST(DeleteFolderTree, AFolderOfEmptyFoldersGoesWithoutPumping) {
+  fake::FakeSystem system;
+  system.AddFolder("C:\\App\\A\\B\\C");
+  system.AddFolder("C:\\App\\D");
+  DeleteFolderTree(system, "C:\\App");
+  EXPECT_TRUE(system.folders.empty());
+  EXPECT_EQ(system.pumps, 0);
+}
+
+TEST(DeleteFolderTree, AFileInUseKeepsItsFoldersUpToTheOneNamedAndNothingElse) {
+  fake::FakeSystem system;
+  system.AddFile("C:\\App\\Busy\\Deeper\\open.log");
+  system.AddFile("C:\\App\\Busy\\Deeper\\closed.log");
+  system.AddFile("C:\\App\\Busy\\other.txt");
+  system.AddFile("C:\\App\\Free\\x.txt");
+  system.AddFile("C:\\App\\top.txt");
+  system.filesInUse.insert("C:\\App\\Busy\\Deeper\\open.log");
+
+  DeleteFolderTree(system, "C:\\App");
+
+  EXPECT_EQ(system.files.size(), 1u);
+  EXPECT_TRUE(system.HasFile("C:\\App\\Busy\\Deeper\\open.log"));
+  for (const char* folder : {"C:\\App", "C:\\App\\Busy", "C:\\App\\Busy\\Deeper"}) {
+    EXPECT_TRUE(system.HasFolder(folder)) << folder;
+  }
+  EXPECT_FALSE(system.HasFolder("C:\\App\\Free"));
+}
+
+TEST(DeleteFolderTree, RemovesFolderLinksWithoutEnteringThem) {
+  fake::FakeSystem system;
+  system.AddFile("C:\\Shared\\precious.txt", "", 0x21);
+  system.AddFolder("C:\\Shared\\Inner");
+  system.AddFile("C:\\App\\own.txt");
+  system.links["C:\\App\\Link"] = "C:\\Shared";
+  system.links["C:\\Group"] = "C:\\Shared";
+
+  DeleteFolderTree(system, "C:\\App");
+  DeleteFolderTree(system, "C:\\Group");  // the folder named is itself a link
+
+  EXPECT_FALSE(system.HasFolder("C:\\App"));
+  EXPECT_TRUE(system.links.empty());
+  EXPECT_TRUE(system.HasFile("C:\\Shared\\precious.txt"));
+  EXPECT_EQ(system.fileAttributes.at("C:\\Shared\\precious.txt"), 0x21u);
+  EXPECT_TRUE(system.HasFolder("C:\\Shared\\Inner"));
+  EXPECT_TRUE(Calls(system, "FindFirstFileA C:\\App\\Link").empty());
+  EXPECT_TRUE(Calls(system, "FindFirstFileA C:\\Group").empty());
+}
+
+TEST(DeleteFolderTree, AMissingOrEmptyFolder) {
+  fake::FakeSystem system;
+  system.AddFolder("C:\\Empty");
+  DeleteFolderTree(system, "C:\\Empty");
+  DeleteFolderTree(system, "C:\\Missing");
+  EXPECT_FALSE(system.HasFolder("C:\\Empty"));
+  EXPECT_EQ(Calls(system, "RemoveDirectoryA"),
+            (std::vector<std::string>{"RemoveDirectoryA C:\\Empty", "RemoveDirectoryA C:\\Missing"}));
+  EXPECT_EQ(system.findsHeld, 0);
+}
+
+}  // namespace
+}  // namespace uninstaller
