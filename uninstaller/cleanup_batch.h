@@ -1,4 +1,5 @@
-// The clean-up batch file that deletes the temporary copy of the uninstaller, its script and itself.
+// The clean-up batch file that deletes the temporary copy of the uninstaller, its script and
+// itself.
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@ std::string CleanupBatchBytes(const std::vector<std::string>& lines);
 // first reads its standard input to the end, which comes only when the uninstaller's process is
 // gone and its executable is no longer in use, and then runs the batch file. Both paths are quoted,
 // so that a blank in them cannot start another program.
-std::string CleanupBatchCommandLine(const std::string& systemDirectory, const std::string& batchPath);
+std::string CleanupBatchCommandLine(const std::string& systemDirectory,
+                                    const std::string& batchPath);
 
 }  // namespace uninstaller

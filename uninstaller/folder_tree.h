@@ -1,5 +1,6 @@
-// Deleting a folder with everything in it: read-only, hidden and system files included. Nothing that
-// fails stops the removal or is reported; what cannot be deleted stays, and so do the folders above it.
+// Deleting a folder with everything in it: read-only, hidden and system files included. Nothing
+// that fails stops the removal or is reported; what cannot be deleted stays, and so do the folders
+// above it.
 #pragma once
 
 #include <string>

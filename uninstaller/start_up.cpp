@@ -51,9 +51,10 @@ constexpr std::uint32_t kSecondStageWaitMs = 100;
 
   if (state.ScriptIni->ReadBool(kGeneral, "Admin", true) && !state.IsAdminUser) {
     if (!state.IsSilent) {
-      system.MessageBoxA(BoxOwner::None,
-                         ExpandLineBreaks(state.ScriptIni->ReadString(kMessages, "6", "Not Admin.")),
-                         state.ScriptIni->ReadString(kMessages, "0", ""), kNotAdminBox);
+      system.MessageBoxA(
+          BoxOwner::None,
+          ExpandLineBreaks(state.ScriptIni->ReadString(kMessages, "6", "Not Admin.")),
+          state.ScriptIni->ReadString(kMessages, "0", ""), kNotAdminBox);
     }
     state.ScriptIni.reset();
     EndProcess(system, 1);

@@ -37,8 +37,7 @@ constexpr std::uint32_t kFullBarSleepMs = 100;
 bool CloseMainProgram(System& system, UninstallerState& state, const std::string& caption) {
   if (state.MainExe.empty() || !IsProcessRunning(system, state.MainExe)) return true;
   if (!state.IsSilent) {
-    const std::string question =
-        ExpandLineBreaks(state.ScriptIni->ReadString(kMessages, "4", ""));
+    const std::string question = ExpandLineBreaks(state.ScriptIni->ReadString(kMessages, "4", ""));
     if (system.MessageBoxA(BoxOwner::None, question, caption, kMainProgramQuestion) == kIdNo) {
       return false;
     }
@@ -65,7 +64,8 @@ void RunStep(System& system, UninstallerState& state, const StepRow& row) {
   if (row.pumpAfter) system.ProcessMessages();
   if (!state.SectionKeys.empty()) {
     if (row.broadcast == Broadcast::Environment) {
-      system.SendMessageTimeoutA(kSettingChange, 0, "Environment", kAbortIfHung, kBroadcastTimeoutMs);
+      system.SendMessageTimeoutA(kSettingChange, 0, "Environment", kAbortIfHung,
+                                 kBroadcastTimeoutMs);
     } else if (row.broadcast == Broadcast::FontChange) {
       system.SendMessageA(kFontChange, 0, 0);
     }
@@ -121,8 +121,9 @@ void ClosingQuestion(System& system, UninstallerState& state, const std::string&
       system.ShellExecuteA("open", address, nullptr, nullptr, kShowNormal);
     }
   } else if (!state.IsSilent) {
-    system.MessageBoxA(BoxOwner::MainWindow, ExpandLineBreaks(script.ReadString(kMessages, "2", "")),
-                       caption, kDoneNotice);
+    system.MessageBoxA(BoxOwner::MainWindow,
+                       ExpandLineBreaks(script.ReadString(kMessages, "2", "")), caption,
+                       kDoneNotice);
   }
 }
 
@@ -138,8 +139,9 @@ void CleanUp(System& system, UninstallerState& state) {
   }
   state.SectionKeys.clear();
   state.EntryFields.clear();
-  system.CreateProcessWithExitPipeA(CleanupBatchCommandLine(system.GetSystemDirectoryA(), batchPath),
-                                    WithoutTrailingBackslash(state.TempDir), kShowHide);
+  system.CreateProcessWithExitPipeA(
+      CleanupBatchCommandLine(system.GetSystemDirectoryA(), batchPath),
+      WithoutTrailingBackslash(state.TempDir), kShowHide);
   system.CloseMainWindow();
 }
 

@@ -26,9 +26,9 @@ struct StepRow {
   std::string section;
   Direction direction;
   EntryHandler handler;
-  bool redirectionOff;     // runs with the file-system redirection of 32-bit programs off
-  bool pumpAfter;          // one message pump after the last entry
-  Broadcast broadcast;     // after the pump, only when the section listed at least one name
+  bool redirectionOff;  // runs with the file-system redirection of 32-bit programs off
+  bool pumpAfter;       // one message pump after the last entry
+  Broadcast broadcast;  // after the pump, only when the section listed at least one name
   std::uint32_t sleepAfterMs;
 };
 using StepTable = std::vector<StepRow>;

@@ -47,7 +47,8 @@ uninstaller::ProcHandle FakeSystem::GetProcAddress(uninstaller::ModuleHandle mod
                                                    const char* procName) {
   const std::string name = procName;
   calls.push_back("GetProcAddress " + name);
-  if (module == kAdvapi && name == "CheckTokenMembership") return hasCheckTokenMembership ? 0x2000 : 0;
+  if (module == kAdvapi && name == "CheckTokenMembership")
+    return hasCheckTokenMembership ? 0x2000 : 0;
   if (module == kKernel32 && hasWow64Redirection) {
     if (name == "Wow64DisableWow64FsRedirection") return kDisableRedirection;
     if (name == "Wow64RevertWow64FsRedirection") return kRevertRedirection;
@@ -93,7 +94,8 @@ bool FakeSystem::GetTokenGroupsSize(uninstaller::KernelHandle, std::uint32_t& ne
   return false;
 }
 
-bool FakeSystem::GetTokenGroups(uninstaller::KernelHandle, std::uint32_t, uninstaller::SidHandle sid,
+bool FakeSystem::GetTokenGroups(uninstaller::KernelHandle, std::uint32_t,
+                                uninstaller::SidHandle sid,
                                 std::vector<uninstaller::TokenGroupMatch>& groups) {
   calls.push_back("GetTokenGroups");
   if (groupsCallFails) return false;
@@ -176,7 +178,8 @@ std::vector<uninstaller::FindData> FakeSystem::List(const std::string& folder) c
   for (const auto& [path, content] : files) {
     if (!isChild(path)) continue;
     const auto a = fileAttributes.find(path);
-    entries.push_back({a == fileAttributes.end() ? kArchive : a->second, path.substr(prefix.size())});
+    entries.push_back(
+        {a == fileAttributes.end() ? kArchive : a->second, path.substr(prefix.size())});
   }
   return entries;
 }
@@ -339,8 +342,7 @@ std::intptr_t FakeSystem::ShellExecuteA(const char* verb, const std::string& fil
 }
 
 bool FakeSystem::CreateProcessWithExitPipeA(const std::string& commandLine,
-                                            const std::string& currentDirectory,
-                                            int showCommand) {
+                                            const std::string& currentDirectory, int showCommand) {
   calls.push_back("CreateProcessWithExitPipeA " + commandLine);
   processStarts.push_back({commandLine, currentDirectory, showCommand});
   return true;

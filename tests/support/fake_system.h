@@ -1,6 +1,6 @@
-// The in-memory System for native tests: files and folders with attributes, a process list, scripted
-// answers of message boxes, the window's state, and a log of the operations in the order they were
-// made. Counts of what is held let tests check that every handle is released.
+// The in-memory System for native tests: files and folders with attributes, a process list,
+// scripted answers of message boxes, the window's state, and a log of the operations in the order
+// they were made. Counts of what is held let tests check that every handle is released.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +30,8 @@ class FakeSystem : public uninstaller::System {
   // Folder links: the link's path -> the folder it points to. A link reports 0x410; a path below it
   // reaches into its target, as on Windows.
   std::map<std::string, std::string> links;
-  std::set<std::string> filesInUse;     // cannot be deleted, copied over or written
-  std::set<std::string> unwritable;     // CreateFileAndWriteA fails on these paths
+  std::set<std::string> filesInUse;  // cannot be deleted, copied over or written
+  std::set<std::string> unwritable;  // CreateFileAndWriteA fails on these paths
 
   // Adds a file (and its folders).
   void AddFile(const std::string& path, const std::string& content = "",
@@ -111,8 +111,8 @@ class FakeSystem : public uninstaller::System {
     std::uint32_t rid;
     std::uint32_t attributes;
   };
-  std::uint32_t platform = 2;        // NT
-  std::uint32_t version = 0x0A;      // major version in the low byte
+  std::uint32_t platform = 2;    // NT
+  std::uint32_t version = 0x0A;  // major version in the low byte
   bool allocateSidFails = false;
   bool advapiLoaded = true;
   bool hasCheckTokenMembership = true;
@@ -128,7 +128,7 @@ class FakeSystem : public uninstaller::System {
   // --- What was done, for the tests: one line per operation, in order.
   std::vector<std::string> calls;
   int sidsHeld = 0;
-  int tokensHeld = 0;   // tokens, snapshots and process handles
+  int tokensHeld = 0;  // tokens, snapshots and process handles
   int findsHeld = 0;
 
   std::string GetPrivateProfileStringA(const std::string& section, const char* key,
