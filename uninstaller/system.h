@@ -116,8 +116,9 @@ class System {
                                       const char* parameters, const char* directory,
                                       int showCommand) = 0;
   // CreateProcessA of `commandLine` (no application name) in `currentDirectory` (empty: this
-  // process's own current folder, passed as null), its window shown as `showCommand`, its standard input the read end of a pipe whose write end only this process holds:
-  // the child reads end-of-file only once this process has ended. Closes the child's handles at once.
+  // process's own current folder, passed as null), its window shown as `showCommand`, its standard
+  // input the read end of a pipe whose write end only this process holds: the child reads
+  // end-of-file only once this process has ended. Closes the child's handles at once.
   virtual bool CreateProcessWithExitPipeA(const std::string& commandLine,
                                           const std::string& currentDirectory,
                                           int showCommand) = 0;
