@@ -71,4 +71,21 @@ struct LibraryTraits {
 };
 using ScopedLibrary = Scoped<LibraryTraits>;
 
+struct WindowTraits {
+  using Handle = HWND;
+  static Handle Empty() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::DestroyWindow(h); }
+};
+using ScopedWindow = Scoped<WindowTraits>;
+
+// A font, brush or other GDI object that we created.
+struct GdiObjectTraits {
+  using Handle = HGDIOBJ;
+  static Handle Empty() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::DeleteObject(h); }
+};
+using ScopedGdiObject = Scoped<GdiObjectTraits>;
+
 }  // namespace uninstaller::win32

@@ -1,8 +1,17 @@
 #include "win32_system.h"
 
 #include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+#include <tlhelp32.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+
+#include "application.h"
+#include "form1.h"
+#include "scoped_win.h"
 
 namespace uninstaller::win32 {
 
@@ -100,58 +109,305 @@ void Win32System::CloseHandle(KernelHandle handle) {
   ::CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 
-// Placeholders so that the port links; each is replaced by its real wrapper.
-std::string Win32System::GetModuleFileNameA() { return {}; }
-std::vector<std::string> Win32System::CommandLineArguments() { return {}; }
+// --- The running process.
+
+std::string Win32System::GetModuleFileNameA() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);  // cut short: try a larger buffer
+  }
+}
+
+std::vector<std::string> Win32System::CommandLineArguments() {
+  // The C runtime's own split of the ANSI command line.
+  std::vector<std::string> arguments;
+  for (int i = 1; i < __argc; ++i) arguments.emplace_back(__argv[i]);
+  return arguments;
+}
+
 void Win32System::ExitProcess(std::uint32_t exitCode) { ::ExitProcess(exitCode); }
-void Win32System::Sleep(std::uint32_t) {}
-std::uint32_t Win32System::GetFileAttributesA(const std::string&) { return INVALID_FILE_ATTRIBUTES; }
-bool Win32System::SetFileAttributesA(const std::string&, std::uint32_t) { return false; }
-bool Win32System::CopyFileA(const std::string&, const std::string&, bool) { return false; }
-bool Win32System::DeleteFileA(const std::string&) { return false; }
-bool Win32System::RemoveDirectoryA(const std::string&) { return false; }
-FindHandle Win32System::FindFirstFileA(const std::string&, FindData&) { return kInvalidHandleValue; }
-bool Win32System::FindNextFileA(FindHandle, FindData&) { return false; }
-void Win32System::FindClose(FindHandle) {}
-std::uint32_t Win32System::GetTempPathA(std::uint32_t, std::string&) { return 0; }
-std::string Win32System::GetSystemDirectoryA() { return {}; }
-bool Win32System::CreateFileAndWriteA(const std::string&, const std::string&) { return false; }
-std::string Win32System::FormatMessageA(std::uint32_t) { return {}; }
-std::intptr_t Win32System::ShellExecuteA(const char*, const std::string&, const char*, const char*,
-                                         int) {
-  return 0;
+
+void Win32System::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
+
+// --- Files and folders.
+
+std::uint32_t Win32System::GetFileAttributesA(const std::string& path) {
+  return ::GetFileAttributesA(path.c_str());
 }
-bool Win32System::CreateProcessWithExitPipeA(const std::string&, const std::string&, int) {
-  return false;
+
+bool Win32System::SetFileAttributesA(const std::string& path, std::uint32_t attributes) {
+  return ::SetFileAttributesA(path.c_str(), attributes) != FALSE;
 }
-SnapshotHandle Win32System::CreateToolhelp32Snapshot(std::uint32_t, std::uint32_t) {
-  return kInvalidHandleValue;
+
+bool Win32System::CopyFileA(const std::string& existingFile, const std::string& newFile,
+                            bool failIfExists) {
+  return ::CopyFileA(existingFile.c_str(), newFile.c_str(), failIfExists ? TRUE : FALSE) != FALSE;
 }
-bool Win32System::Process32First(SnapshotHandle, ProcessEntry&) { return false; }
-bool Win32System::Process32Next(SnapshotHandle, ProcessEntry&) { return false; }
-bool Win32System::GetVersionExA(std::uint32_t&) { return false; }
-std::string Win32System::CharUpperBuffA(const std::string& text) { return text; }
-KernelHandle Win32System::OpenProcess(std::uint32_t, bool, std::uint32_t) { return 0; }
-bool Win32System::TerminateProcess(KernelHandle, std::uint32_t) { return false; }
-bool Win32System::ExitWindowsEx(std::uint32_t, std::uint32_t) { return false; }
-bool Win32System::LookupPrivilegeValueA(const std::string&, std::uint64_t&) { return false; }
-bool Win32System::AdjustTokenPrivileges(KernelHandle, bool, std::uint64_t, std::uint32_t) {
-  return false;
+
+bool Win32System::DeleteFileA(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
+
+bool Win32System::RemoveDirectoryA(const std::string& path) {
+  return ::RemoveDirectoryA(path.c_str()) != FALSE;
 }
-bool Win32System::Wow64DisableWow64FsRedirection(ProcHandle, std::uintptr_t&) { return false; }
-bool Win32System::Wow64RevertWow64FsRedirection(ProcHandle, std::uintptr_t) { return false; }
-int Win32System::MessageBoxA(BoxOwner, const std::string&, const std::string&, std::uint32_t) {
-  return 0;
+
+namespace {
+
+void CopyFindData(const WIN32_FIND_DATAA& from, FindData& to) {
+  to.dwFileAttributes = from.dwFileAttributes;
+  to.cFileName = from.cFileName;
 }
-void Win32System::ProcessMessages() {}
-void Win32System::SendMessageTimeoutA(std::uint32_t, std::uintptr_t, const std::string&,
-                                      std::uint32_t, std::uint32_t) {}
-void Win32System::SendMessageA(std::uint32_t, std::uintptr_t, std::intptr_t) {}
-void Win32System::SetWindowTop(int) {}
-void Win32System::ShowApplicationWindow(int) {}
-void Win32System::SetWindowTextA(const std::string&) {}
-void Win32System::SetApplicationTitle(const std::string&) {}
-void Win32System::SetProgressBarPosition(int) {}
-void Win32System::CloseMainWindow() {}
+
+}  // namespace
+
+FindHandle Win32System::FindFirstFileA(const std::string& pattern, FindData& data) {
+  WIN32_FIND_DATAA found{};
+  const HANDLE find = ::FindFirstFileA(pattern.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return kInvalidHandleValue;
+  CopyFindData(found, data);
+  return reinterpret_cast<FindHandle>(find);
+}
+
+bool Win32System::FindNextFileA(FindHandle find, FindData& data) {
+  WIN32_FIND_DATAA found{};
+  if (!::FindNextFileA(reinterpret_cast<HANDLE>(find), &found)) return false;
+  CopyFindData(found, data);
+  return true;
+}
+
+void Win32System::FindClose(FindHandle find) { ::FindClose(reinterpret_cast<HANDLE>(find)); }
+
+std::uint32_t Win32System::GetTempPathA(std::uint32_t bufferLength, std::string& path) {
+  std::unique_ptr<char[]> buffer(new char[bufferLength + 1]());
+  const DWORD result = ::GetTempPathA(bufferLength, buffer.get());
+  path = (result > 0 && result < bufferLength) ? std::string(buffer.get(), result) : std::string();
+  return result;
+}
+
+std::string Win32System::GetSystemDirectoryA() {
+  char buffer[MAX_PATH + 1] = {};
+  const UINT length = ::GetSystemDirectoryA(buffer, MAX_PATH + 1);
+  return (length > 0 && length <= MAX_PATH) ? std::string(buffer, length) : std::string();
+}
+
+bool Win32System::CreateFileAndWriteA(const std::string& path, const std::string& bytes) {
+  ScopedHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return false;
+  DWORD written = 0;
+  if (!::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+      written != bytes.size()) {
+    const DWORD error = ::GetLastError();
+    file.reset();
+    ::SetLastError(error);  // the reason, not the close's outcome
+    return false;
+  }
+  return true;
+}
+
+std::string Win32System::FormatMessageA(std::uint32_t error) {
+  char* text = nullptr;
+  const DWORD length = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = length > 0 ? std::string(text, length) : std::string();
+  if (text != nullptr) ::LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+  return message;
+}
+
+// --- Starting programs.
+
+std::intptr_t Win32System::ShellExecuteA(const char* verb, const std::string& file,
+                                         const char* parameters, const char* directory,
+                                         int showCommand) {
+  return reinterpret_cast<std::intptr_t>(
+      ::ShellExecuteA(nullptr, verb, file.c_str(), parameters, directory, showCommand));
+}
+
+bool Win32System::CreateProcessWithExitPipeA(const std::string& commandLine,
+                                             const std::string& currentDirectory,
+                                             int showCommand) {
+  SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  if (!::CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return false;
+  ScopedHandle childInput(readEnd);
+  // Never closed: the end of this process closes it, and only then does the child read end-of-file.
+  ::SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+  startup.wShowWindow = static_cast<WORD>(showCommand);
+  startup.hStdInput = childInput.get();
+  startup.hStdOutput = nullptr;
+  startup.hStdError = nullptr;
+  PROCESS_INFORMATION process{};
+  std::string mutableCommandLine = commandLine;  // CreateProcessA may write into it
+  const char* directory = currentDirectory.empty() ? nullptr : currentDirectory.c_str();
+  const BOOL started = ::CreateProcessA(nullptr, mutableCommandLine.data(), nullptr, nullptr, TRUE,
+                                        0, nullptr, directory, &startup, &process);
+  if (!started) {
+    ::CloseHandle(writeEnd);
+    return false;
+  }
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return true;
+}
+
+// --- Processes and restart.
+
+SnapshotHandle Win32System::CreateToolhelp32Snapshot(std::uint32_t flags, std::uint32_t processId) {
+  return reinterpret_cast<SnapshotHandle>(::CreateToolhelp32Snapshot(flags, processId));
+}
+
+namespace {
+
+void CopyProcessEntry(const PROCESSENTRY32& from, ProcessEntry& to) {
+  to.th32ProcessID = from.th32ProcessID;
+  to.szExeFile.assign(from.szExeFile, ::strnlen(from.szExeFile, sizeof(from.szExeFile)));
+}
+
+}  // namespace
+
+bool Win32System::Process32First(SnapshotHandle snapshot, ProcessEntry& entry) {
+  PROCESSENTRY32 found{};
+  found.dwSize = sizeof(found);
+  if (!::Process32First(reinterpret_cast<HANDLE>(snapshot), &found)) return false;
+  CopyProcessEntry(found, entry);
+  return true;
+}
+
+bool Win32System::Process32Next(SnapshotHandle snapshot, ProcessEntry& entry) {
+  PROCESSENTRY32 found{};
+  found.dwSize = sizeof(found);
+  if (!::Process32Next(reinterpret_cast<HANDLE>(snapshot), &found)) return false;
+  CopyProcessEntry(found, entry);
+  return true;
+}
+
+bool Win32System::GetVersionExA(std::uint32_t& platformId) {
+  OSVERSIONINFOA info{};
+  info.dwOSVersionInfoSize = sizeof(info);
+  const BOOL ok = ::GetVersionExA(&info);
+  platformId = info.dwPlatformId;
+  return ok != FALSE;
+}
+
+std::string Win32System::CharUpperBuffA(const std::string& text) {
+  std::string upper = text;
+  if (!upper.empty()) ::CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
+  return upper;
+}
+
+KernelHandle Win32System::OpenProcess(std::uint32_t access, bool inheritHandle,
+                                      std::uint32_t processId) {
+  return reinterpret_cast<KernelHandle>(
+      ::OpenProcess(access, inheritHandle ? TRUE : FALSE, processId));
+}
+
+bool Win32System::TerminateProcess(KernelHandle process, std::uint32_t exitCode) {
+  return ::TerminateProcess(reinterpret_cast<HANDLE>(process), exitCode) != FALSE;
+}
+
+bool Win32System::ExitWindowsEx(std::uint32_t flags, std::uint32_t reason) {
+  return ::ExitWindowsEx(flags, reason) != FALSE;
+}
+
+bool Win32System::LookupPrivilegeValueA(const std::string& name, std::uint64_t& luid) {
+  LUID value{};
+  if (!::LookupPrivilegeValueA(nullptr, name.c_str(), &value)) return false;
+  luid = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(value.HighPart)) << 32) |
+         value.LowPart;
+  return true;
+}
+
+bool Win32System::AdjustTokenPrivileges(KernelHandle token, bool disableAllPrivileges,
+                                        std::uint64_t luid, std::uint32_t attributes) {
+  TOKEN_PRIVILEGES privileges{};
+  privileges.PrivilegeCount = 1;
+  privileges.Privileges[0].Luid.LowPart = static_cast<DWORD>(luid & 0xFFFFFFFFu);
+  privileges.Privileges[0].Luid.HighPart = static_cast<LONG>(luid >> 32);
+  privileges.Privileges[0].Attributes = attributes;
+  DWORD returnedLength = 0;
+  return ::AdjustTokenPrivileges(reinterpret_cast<HANDLE>(token),
+                                 disableAllPrivileges ? TRUE : FALSE, &privileges, 0, nullptr,
+                                 &returnedLength) != FALSE;
+}
+
+bool Win32System::Wow64DisableWow64FsRedirection(ProcHandle function, std::uintptr_t& oldValue) {
+  using DisableFn = BOOL(WINAPI*)(PVOID*);
+  PVOID old = reinterpret_cast<PVOID>(oldValue);
+  const BOOL ok = reinterpret_cast<DisableFn>(function)(&old);
+  oldValue = reinterpret_cast<std::uintptr_t>(old);
+  return ok != FALSE;
+}
+
+bool Win32System::Wow64RevertWow64FsRedirection(ProcHandle function, std::uintptr_t oldValue) {
+  using RevertFn = BOOL(WINAPI*)(PVOID);
+  return reinterpret_cast<RevertFn>(function)(reinterpret_cast<PVOID>(oldValue)) != FALSE;
+}
+
+// --- The window, its messages and the boxes.
+
+void Win32System::AttachWindows(Application& application, Form1& form) {
+  application_ = &application;
+  form_ = &form;
+}
+
+HWND Win32System::MainWindow() const { return form_ != nullptr ? form_->handle() : nullptr; }
+
+int Win32System::MessageBoxA(BoxOwner owner, const std::string& text, const std::string& caption,
+                             std::uint32_t type) {
+  const HWND ownerWindow = owner == BoxOwner::MainWindow ? MainWindow() : nullptr;
+  return ::MessageBoxA(ownerWindow, text.c_str(), caption.c_str(), type);
+}
+
+void Win32System::ProcessMessages() {
+  if (application_ != nullptr) application_->ProcessMessages();
+}
+
+void Win32System::SendMessageTimeoutA(std::uint32_t message, std::uintptr_t wParam,
+                                      const std::string& lParamText, std::uint32_t flags,
+                                      std::uint32_t timeoutMs) {
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutA(HWND_BROADCAST, message, wParam,
+                        reinterpret_cast<LPARAM>(lParamText.c_str()), flags, timeoutMs, &result);
+}
+
+void Win32System::SendMessageA(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+  ::SendMessageA(HWND_BROADCAST, message, wParam, lParam);
+}
+
+void Win32System::SetWindowTop(int top) {
+  RECT bounds{};
+  if (!::GetWindowRect(MainWindow(), &bounds)) return;
+  ::SetWindowPos(MainWindow(), nullptr, bounds.left, top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32System::ShowApplicationWindow(int showCommand) {
+  if (application_ != nullptr) ::ShowWindow(application_->handle(), showCommand);
+}
+
+void Win32System::SetWindowTextA(const std::string& text) {
+  ::SetWindowTextA(MainWindow(), text.c_str());
+}
+
+void Win32System::SetApplicationTitle(const std::string& title) {
+  if (application_ != nullptr) ::SetWindowTextA(application_->handle(), title.c_str());
+}
+
+void Win32System::SetProgressBarPosition(int position) {
+  if (form_ != nullptr) ::SendMessageA(form_->progressBar(), PBM_SETPOS, position, 0);
+}
+
+void Win32System::CloseMainWindow() { ::SendMessageA(MainWindow(), WM_CLOSE, 0, 0); }
 
 }  // namespace uninstaller::win32

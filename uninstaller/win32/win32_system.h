@@ -1,12 +1,20 @@
 // The real platform port: each member wraps the Windows function it is named after.
 #pragma once
 
+#include <windows.h>
+
 #include "../system.h"
 
 namespace uninstaller::win32 {
 
+class Application;
+class Form1;
+
 class Win32System : public System {
  public:
+  // The windows that the window operations act on; until then those operations do nothing.
+  void AttachWindows(Application& application, Form1& form);
+
   std::string GetPrivateProfileStringA(const std::string& section, const char* key,
                                        const std::string& defaultValue, std::uint32_t size,
                                        const std::string& fileName) override;
@@ -78,6 +86,12 @@ class Win32System : public System {
   void SetApplicationTitle(const std::string& title) override;
   void SetProgressBarPosition(int position) override;
   void CloseMainWindow() override;
+
+ private:
+  HWND MainWindow() const;
+
+  Application* application_ = nullptr;
+  Form1* form_ = nullptr;
 };
 
 }  // namespace uninstaller::win32

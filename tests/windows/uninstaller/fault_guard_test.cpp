@@ -1,0 +1,124 @@
+// The fault guard on the platform itself: faults in our code and in a loaded library's code, nested
+// guards, faults that cross a window procedure, and many in a row.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include "win32/fault_guard.h"
+
+namespace {
+
+using uninstaller::win32::CallCatchingFaults;
+
+class FaultingLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    library_ = ::LoadLibraryA("faulting_library.dll");
+    ASSERT_NE(library_, nullptr);
+    writeThroughNull_ = Get<void (*)()>("WriteThroughNull");
+    divideByZero_ = Get<int (*)(int)>("DivideByZero");
+    raiseUnhandled_ = Get<void (*)()>("RaiseUnhandled");
+  }
+  void TearDown() override { ::FreeLibrary(library_); }
+
+  template <typename Fn>
+  Fn Get(const char* name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(library_, name)));
+  }
+
+  HMODULE library_ = nullptr;
+  void (*writeThroughNull_)() = nullptr;
+  int (*divideByZero_)(int) = nullptr;
+  void (*raiseUnhandled_)() = nullptr;
+};
+
+TEST_F(FaultingLibrary, EachWayOfFailingIsCaught) {
+  int zero = 0;
+  struct Row {
+    const char* what;
+    std::function<void()> body;
+    bool expected;
+  } rows[] = {
+      {"returns normally", [] {}, true},
+      {"throws a C++ exception", [] { throw std::runtime_error("x"); }, false},
+      {"writes through null in our code", [] { *static_cast<volatile int*>(nullptr) = 2; }, false},
+      {"writes through null in the library", [&] { writeThroughNull_(); }, false},
+      {"divides by zero in the library", [&] { divideByZero_(zero); }, false},
+      {"raises an exception nobody handles", [&] { raiseUnhandled_(); }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(CallCatchingFaults(row.body), row.expected);
+  }
+}
+
+TEST_F(FaultingLibrary, InnerGuardCatchesAndOuterGoesOn) {
+  int after = 0;
+  bool inner = true;
+  const bool outer = CallCatchingFaults([&] {
+    inner = CallCatchingFaults([&] { writeThroughNull_(); });
+    ++after;
+  });
+  EXPECT_TRUE(outer);
+  EXPECT_FALSE(inner);
+  EXPECT_EQ(after, 1);
+  // The frames are all gone: an unguarded call after them still runs normally.
+  EXPECT_TRUE(CallCatchingFaults([] {}));
+}
+
+TEST_F(FaultingLibrary, OuterGuardCatchesWhatPassesTheInnerOne) {
+  int reached = 0;
+  const bool outer = CallCatchingFaults([&] {
+    CallCatchingFaults([&] { ++reached; });
+    writeThroughNull_();
+    ++reached;
+  });
+  EXPECT_FALSE(outer);
+  EXPECT_EQ(reached, 1);
+}
+
+TEST_F(FaultingLibrary, ThousandFaultsInARow) {
+  int caught = 0;
+  for (int i = 0; i < 1000; ++i) {
+    if (!CallCatchingFaults([&] { writeThroughNull_(); })) ++caught;
+  }
+  EXPECT_EQ(caught, 1000);
+}
+
+// The uninstaller's entries run inside a window message (the window's activation) and pump
+// messages themselves: a fault must be caught on both sides of a window procedure.
+LRESULT CALLBACK FaultingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_APP) {
+    auto fn = reinterpret_cast<void (*)()>(lParam);
+    if (wParam == 1) return CallCatchingFaults([&] { fn(); }) ? 1 : 2;
+    fn();  // unguarded here: the caller's guard must catch it
+    return 3;
+  }
+  return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(FaultingLibrary, FaultsAcrossAWindowProcedure) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = FaultingProc;
+  windowClass.hInstance = ::GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "FaultGuardTestWindow";
+  ::RegisterClassA(&windowClass);
+  HWND window = ::CreateWindowExA(0, "FaultGuardTestWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                  nullptr, windowClass.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  const auto fault = reinterpret_cast<LPARAM>(writeThroughNull_);
+
+  EXPECT_EQ(::SendMessageA(window, WM_APP, 1, fault), 2) << "guard inside the window procedure";
+  EXPECT_FALSE(CallCatchingFaults([&] { ::SendMessageA(window, WM_APP, 0, fault); }))
+      << "fault inside the window procedure, guard outside";
+  ::PostMessageA(window, WM_APP, 0, fault);
+  EXPECT_FALSE(CallCatchingFaults([] {
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&message);
+  })) << "fault while pumping messages";
+  ::DestroyWindow(window);
+}
+
+}  // namespace

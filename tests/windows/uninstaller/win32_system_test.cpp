@@ -1,0 +1,134 @@
+// The port's file, process and text operations on the platform itself: the contracts that the
+// portable code relies on and that the fake reproduces.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "win32/win32_system.h"
+
+namespace {
+
+using uninstaller::FindData;
+using uninstaller::kInvalidHandleValue;
+using uninstaller::ProcessEntry;
+using uninstaller::win32::Win32System;
+
+class PortOnThePlatform : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string temp;
+    ASSERT_GT(system_.GetTempPathA(MAX_PATH, temp), 0u);
+    folder_ = temp + "port-test-" + std::to_string(::GetCurrentProcessId());
+    ASSERT_TRUE(::CreateDirectoryA(folder_.c_str(), nullptr));
+  }
+  void TearDown() override {
+    FindData data;
+    const auto find = system_.FindFirstFileA(folder_ + "\\*.*", data);
+    if (find != kInvalidHandleValue) {
+      do {
+        if (data.cFileName == "." || data.cFileName == "..") continue;
+        const std::string path = folder_ + "\\" + data.cFileName;
+        system_.SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+        if (!system_.DeleteFileA(path)) system_.RemoveDirectoryA(path);
+      } while (system_.FindNextFileA(find, data));
+      system_.FindClose(find);
+    }
+    system_.RemoveDirectoryA(folder_);
+  }
+
+  static std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+  Win32System system_;
+  std::string folder_;
+};
+
+TEST_F(PortOnThePlatform, TempPathReportsTheLengthItNeeds) {
+  std::string path;
+  const std::uint32_t length = system_.GetTempPathA(MAX_PATH, path);
+  ASSERT_GT(length, 3u);
+  EXPECT_EQ(path.size(), length);
+  EXPECT_EQ(path.back(), '\\');
+  std::string tooShort = "unchanged";
+  EXPECT_EQ(system_.GetTempPathA(length, tooShort), length + 1) << "the length with its ending zero";
+  EXPECT_EQ(tooShort, "");
+}
+
+TEST_F(PortOnThePlatform, WritesExactBytesAndReportsWhyNot) {
+  const std::string file = folder_ + "\\out.bat";
+  ASSERT_TRUE(system_.CreateFileAndWriteA(file, "a longer first content\r\n"));
+  ASSERT_TRUE(system_.CreateFileAndWriteA(file, std::string("x\r\n\0y", 5)));
+  EXPECT_EQ(ReadAll(file), std::string("x\r\n\0y", 5)) << "created anew, not appended";
+
+  EXPECT_FALSE(system_.CreateFileAndWriteA(folder_ + "\\missing\\out.bat", "x"));
+  const std::uint32_t error = system_.GetLastError();
+  EXPECT_EQ(error, static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND));
+  const std::string reason = system_.FormatMessageA(error);
+  EXPECT_FALSE(reason.empty());
+  EXPECT_NE(reason.back(), '\n');
+  EXPECT_NE(reason.back(), '\r');
+}
+
+TEST_F(PortOnThePlatform, FindReportsEveryEntryWithItsAttributes) {
+  const std::map<std::string, std::uint32_t> made = {
+      {"plain.txt", FILE_ATTRIBUTE_ARCHIVE},
+      {"readonly.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE},
+      {"hidden.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE},
+      {"system.txt", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE},
+  };
+  for (const auto& [name, attributes] : made) {
+    ASSERT_TRUE(system_.CreateFileAndWriteA(folder_ + "\\" + name, name));
+    ASSERT_TRUE(system_.SetFileAttributesA(folder_ + "\\" + name, attributes));
+  }
+  ASSERT_TRUE(::CreateDirectoryA((folder_ + "\\sub").c_str(), nullptr));
+
+  std::map<std::string, std::uint32_t> found;
+  FindData data;
+  const auto find = system_.FindFirstFileA(folder_ + "\\*.*", data);
+  ASSERT_NE(find, kInvalidHandleValue);
+  do {
+    found[data.cFileName] = data.dwFileAttributes;
+  } while (system_.FindNextFileA(find, data));
+  system_.FindClose(find);
+
+  EXPECT_TRUE(found.count(".") && found.count("..")) << "the two dot entries are listed too";
+  for (const auto& [name, attributes] : made) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(found.count(name));
+    EXPECT_EQ(found[name], attributes);
+    EXPECT_EQ(system_.GetFileAttributesA(folder_ + "\\" + name), attributes);
+  }
+  EXPECT_TRUE(found["sub"] & FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(system_.GetFileAttributesA(folder_ + "\\none"), uninstaller::kInvalidFileAttributes);
+  EXPECT_FALSE(system_.DeleteFileA(folder_ + "\\readonly.txt")) << "a read-only file stays";
+}
+
+TEST_F(PortOnThePlatform, ProcessListGivesBareNamesAndUpperCaseFoldsAccents) {
+  std::string self = system_.GetModuleFileNameA();
+  self = self.substr(self.find_last_of("\\/") + 1);
+  const auto snapshot = system_.CreateToolhelp32Snapshot(15, 0);
+  ASSERT_NE(snapshot, kInvalidHandleValue);
+  bool seen = false;
+  ProcessEntry entry;
+  for (bool more = system_.Process32First(snapshot, entry); more;
+       more = system_.Process32Next(snapshot, entry)) {
+    if (entry.th32ProcessID == ::GetCurrentProcessId()) {
+      seen = true;
+      EXPECT_EQ(system_.CharUpperBuffA(entry.szExeFile), system_.CharUpperBuffA(self));
+    }
+  }
+  system_.CloseHandle(snapshot);
+  EXPECT_TRUE(seen);
+  // Code page 1252: e acute becomes E acute; letters a to z fold as usual.
+  EXPECT_EQ(system_.CharUpperBuffA("d\xE9j\xE0-vu.exe"), "D\xC9J\xC0-VU.EXE");
+}
+
+}  // namespace
