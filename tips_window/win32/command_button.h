@@ -1,0 +1,23 @@
+// A standard push button in the system's button colours; its clicks reach the parent as BN_CLICKED.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "scoped_win.h"
+#include "units.h"
+
+namespace tips_window::win32 {
+
+class CommandButton {
+ public:
+  bool Create(HWND parent, int id, const RECT& place, const std::string& caption, const Font& font);
+  HWND window() const { return window_; }
+
+ private:
+  HWND window_ = nullptr;  // owned by its parent window
+  ScopedGdiObject font_;
+};
+
+}  // namespace tips_window::win32

@@ -1,0 +1,33 @@
+// The program's top-level window: its background, and the clicks and ticks of its controls
+// handed to the forms runtime.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "control_window.h"
+#include "scoped_win.h"
+#include "units.h"
+
+namespace tips_window::win32 {
+
+class FormWindow : public ControlWindow {
+ public:
+  std::function<void(int controlId)> onClick;
+  std::function<void(UINT_PTR timerId)> onTimer;
+
+  // A hidden window with a sizable frame at the position Windows chooses, whose client area is
+  // exactly the given size.
+  bool Create(const std::string& caption, SIZE client, const Colour& background, HICON icon,
+              HICON smallIcon);
+
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  ScopedGdiObject background_;
+};
+
+}  // namespace tips_window::win32

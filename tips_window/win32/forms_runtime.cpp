@@ -1,0 +1,243 @@
+#include "forms_runtime.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "event_bindings.h"
+#include "tab_strip_config.h"
+
+namespace tips_window::win32 {
+
+namespace {
+
+// Child window and timer identifiers: the control's index in the description above this base,
+// clear of IDOK and IDCANCEL, which the dialog keys send.
+constexpr int kFirstControlId = 100;
+
+RECT ToPixels(const Rect& twips) {
+  const Rect p = TwipsToPixels(twips);
+  return RECT{p.left, p.top, p.left + p.width, p.top + p.height};
+}
+
+// Controls the forms runtime draws on their container's surface lie below every windowed control.
+bool IsLightweight(ControlKind kind) {
+  return kind == ControlKind::Label || kind == ControlKind::Picture;
+}
+
+HICON LoadIconSized(const std::string& name, int metricX, int metricY) {
+  return static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), name.c_str(), IMAGE_ICON,
+                                         ::GetSystemMetrics(metricX), ::GetSystemMetrics(metricY),
+                                         0));
+}
+
+}  // namespace
+
+FormsRuntime::FormsRuntime(const WindowDescription& description) : description_(description) {}
+
+FormsRuntime::~FormsRuntime() {
+  if (form_.window()) ::DestroyWindow(form_.window());
+}
+
+HWND FormsRuntime::ContainerOf(const ControlDescription& control) const {
+  if (control.container == Container::XTab1) return tabStrip_ ? tabStrip_->window() : nullptr;
+  return form_.window();
+}
+
+bool FormsRuntime::Build(std::string& failure) {
+  const WindowSettings& settings = description_.window;
+  icon_.reset(LoadIconSized(settings.icon, SM_CXICON, SM_CYICON));
+  smallIcon_.reset(LoadIconSized(settings.icon, SM_CXSMICON, SM_CYSMICON));
+  form_.onClick = [this](int id) { OnClick(id); };
+  form_.onTimer = [this](UINT_PTR id) { OnTimer(id); };
+  const SIZE client{TwipsToPixels(settings.clientWidthTwips),
+                    TwipsToPixels(settings.clientHeightTwips)};
+  if (!form_.Create(settings.caption, client, settings.backColour, icon_.get(), smallIcon_.get())) {
+    failure = "the window " + settings.name + " could not be created";
+    return false;
+  }
+
+  // The tab strip first: it is the container of the controls on its tabs.
+  const auto& controls = description_.controls;
+  built_.assign(controls.size(), Built{});
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].kind == ControlKind::TabStrip && !BuildControl(i, failure)) return false;
+  }
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].kind != ControlKind::TabStrip && !BuildControl(i, failure)) return false;
+  }
+  ArrangeTabOrder();
+  return true;
+}
+
+bool FormsRuntime::BuildControl(std::size_t index, std::string& failure) {
+  const ControlDescription& c = description_.controls[index];
+  const int id = kFirstControlId + static_cast<int>(index);
+  built_[index].description = &c;
+  HWND parent = ContainerOf(c);
+  if (!parent) {
+    failure = c.name + " has no container";
+    return false;
+  }
+  const RECT place = ToPixels(c.place.value_or(Rect{}));
+  HWND made = nullptr;
+
+  switch (c.kind) {
+    case ControlKind::Timer: {
+      auto timer = std::make_unique<WindowTimer>(form_.window(), id, c.timerIntervalMs);
+      if (c.timerEnabled && Failed(timer->put_Enabled(true))) {
+        failure = "the timer " + c.name + " could not be started";
+        return false;
+      }
+      timers_[c.name] = std::move(timer);
+      return true;
+    }
+    case ControlKind::TabStrip: {
+      tabStrip_ = std::make_unique<TabStrip>();
+      if (!tabStrip_->Create(parent, id, place, ReadTabStripConfig(description_.tabStripBag))) {
+        failure = "the tab strip " + c.name + " could not be created";
+        return false;
+      }
+      made = tabStrip_->window();
+      break;
+    }
+    case ControlKind::BrowserPane: {
+      auto pane = std::make_unique<BrowserPaneHost>(axHost_, parent, id, place);
+      if (!pane->valid()) {
+        failure = "the web-browser control " + c.name + " could not be created";
+        return false;
+      }
+      made = pane->window();
+      panes_[c.name] = std::move(pane);
+      break;
+    }
+    case ControlKind::Picture: {
+      auto picture = std::make_unique<PictureControl>();
+      if (!picture->Create(parent, id, POINT{place.left, place.top}, c.picture.c_str())) {
+        failure = "the picture " + c.name + " (" + c.picture + ") could not be shown";
+        return false;
+      }
+      made = picture->window();
+      pictures_.push_back(std::move(picture));
+      break;
+    }
+    case ControlKind::Label: {
+      const LabelStyle& style = description_.labelStyle;
+      LabelLook look;
+      look.caption = c.caption;
+      look.font = c.font.value_or(description_.window.font);
+      look.foreColour = c.foreColour.value_or(Colour::FromSystem(kSysColorButtonText));
+      look.backColour = c.backColour.value_or(description_.window.backColour);
+      look.centred = c.alignment == Alignment::Centre;
+      look.wordWrap = style.wordWrap;
+      look.useMnemonic = style.useMnemonic;
+      auto label = std::make_unique<LabelControl>();
+      if (!label->Create(parent, id, place, look)) {
+        failure = "the label " + c.name + " could not be created";
+        return false;
+      }
+      made = label->window();
+      labels_.push_back(std::move(label));
+      break;
+    }
+    case ControlKind::CommandButton: {
+      auto button = std::make_unique<CommandButton>();
+      if (!button->Create(parent, id, place, c.caption,
+                          c.font.value_or(description_.window.font))) {
+        failure = "the button " + c.name + " could not be created";
+        return false;
+      }
+      made = button->window();
+      buttons_.push_back(std::move(button));
+      break;
+    }
+  }
+
+  built_[index].window = made;
+  if (c.container == Container::XTab1) tabStrip_->AddTabControl(c.name, made);
+  return true;
+}
+
+void FormsRuntime::ArrangeTabOrder() const {
+  // Tab moves the focus along the z-order of each container: windowed controls by tab index,
+  // then those without one, and the lightweight ones (which take no focus) beneath them all.
+  std::vector<const Built*> order;
+  for (const Built& b : built_) {
+    if (b.window) order.push_back(&b);
+  }
+  auto rank = [](const Built* b) {
+    const ControlDescription& c = *b->description;
+    const int group = IsLightweight(c.kind) ? 2 : c.tabIndex ? 0 : 1;
+    return std::make_pair(group, c.tabIndex.value_or(0));
+  };
+  std::stable_sort(order.begin(), order.end(),
+                   [&rank](const Built* a, const Built* b) { return rank(a) < rank(b); });
+  for (const Built* b : order) {
+    ::SetWindowPos(b->window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+BrowserPane* FormsRuntime::Pane(std::string_view name) const {
+  auto found = panes_.find(name);
+  return found == panes_.end() ? nullptr : found->second.get();
+}
+
+TimerControl* FormsRuntime::Timer(std::string_view name) const {
+  auto found = timers_.find(name);
+  return found == timers_.end() ? nullptr : found->second.get();
+}
+
+void FormsRuntime::Raise(std::string_view control, std::string_view event) {
+  if (ended_ || !handlers_) return;
+  const EventBinding* binding = FindBinding(control, event);
+  if (!binding || !binding->handler) return;
+  // Handlers trap nothing; whatever leaves one is fatal.
+  try {
+    (handlers_->*(binding->handler))();
+  } catch (const std::exception& e) {
+    Fail("Run-time error in " + binding->handlerName + ":\n\n" + e.what());
+  } catch (...) {
+    Fail("Run-time error in " + binding->handlerName + ".");
+  }
+}
+
+void FormsRuntime::OnClick(int controlId) {
+  const int index = controlId - kFirstControlId;
+  if (index < 0 || index >= static_cast<int>(built_.size()) || !built_[index].description) return;
+  Raise(built_[index].description->name, kEventClick);
+}
+
+void FormsRuntime::OnTimer(UINT_PTR timerId) {
+  const auto index = static_cast<std::size_t>(timerId - kFirstControlId);
+  if (timerId < kFirstControlId || index >= built_.size() || !built_[index].description) return;
+  Raise(built_[index].description->name, kEventTimer);
+}
+
+void FormsRuntime::Fail(const std::string& text) {
+  if (ended_) return;
+  ended_ = true;
+  exitCode_ = 1;
+  for (auto& timer : timers_) timer.second->put_Enabled(false);
+  ::MessageBoxA(form_.window(), text.c_str(), description_.window.name.c_str(),
+                MB_OK | MB_ICONERROR);
+  ::PostQuitMessage(exitCode_);
+}
+
+int FormsRuntime::Run(DunvelloForm& form) {
+  handlers_ = &form;
+  Raise(description_.window.name, kEventLoad);
+  if (!ended_) {
+    ::ShowWindow(form_.window(), SW_SHOWNORMAL);
+    ::UpdateWindow(form_.window());
+    if (HWND first = ::GetNextDlgTabItem(form_.window(), nullptr, FALSE)) ::SetFocus(first);
+  }
+  MSG message{};
+  while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+    if (::IsDialogMessageA(form_.window(), &message)) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+  }
+  handlers_ = nullptr;
+  return ended_ ? exitCode_ : static_cast<int>(message.wParam);
+}
+
+}  // namespace tips_window::win32

@@ -1,0 +1,41 @@
+// A label: its text drawn in an opaque box, broken at word boundaries and cut off at the box's
+// edges.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "control_window.h"
+#include "scoped_win.h"
+#include "units.h"
+
+namespace tips_window::win32 {
+
+struct LabelLook {
+  std::string caption;  // ANSI bytes
+  Font font;
+  Colour foreColour;
+  Colour backColour;
+  bool centred = false;
+  bool wordWrap = true;      // broken at word boundaries; always cut off at the box
+  bool useMnemonic = false;  // "&" marks an access key
+};
+
+class LabelControl : public ControlWindow {
+ public:
+  // False when the window cannot be created. A click is sent to the parent as STN_CLICKED.
+  bool Create(HWND parent, int id, const RECT& place, const LabelLook& look);
+
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void Paint(HDC dc) const;
+
+  LabelLook look_;
+  ScopedGdiObject font_;
+  ScopedGdiObject background_;
+};
+
+}  // namespace tips_window::win32

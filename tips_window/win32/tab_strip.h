@@ -1,0 +1,46 @@
+// The tab strip: a container of the controls of its tabs, with a band of headers along its top.
+// Choosing a header moves the controls listed for the old tab out of sight and those of the new
+// tab back; it tells nobody, so no program code runs.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+#include "control_window.h"
+#include "scoped_win.h"
+#include "tab_strip_config.h"
+
+namespace tips_window::win32 {
+
+class TabStrip : public ControlWindow {
+ public:
+  bool Create(HWND parent, int id, const RECT& place, const TabStripConfig& config);
+
+  // A control on one of the tabs, by designer name: the windows that a change of tab moves.
+  void AddTabControl(const std::string& name, HWND control);
+
+  int activeTab() const { return config_.activeTab; }
+  // Makes `tab` the active tab (as a click on its header does); nothing happens for the active
+  // tab or a number that is no tab.
+  void SelectTab(int tab);
+
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  RECT HeaderRect(int tab) const;
+  int HeaderAt(POINT at) const;  // -1 outside the headers
+  void MoveControl(const std::string& name, int dxPixels) const;
+  void Paint(HDC dc) const;
+  void PaintHeader(HDC dc, int tab) const;
+
+  TabStripConfig config_;
+  std::map<std::string, HWND> controls_;
+  ScopedGdiObject activeFont_;
+  ScopedGdiObject inactiveFont_;
+  ScopedGdiObject background_;
+};
+
+}  // namespace tips_window::win32
