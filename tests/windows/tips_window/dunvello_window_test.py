@@ -1,0 +1,504 @@
+#!/usr/bin/python3
+"""Runs the real main program under the test run's Wine session and checks what a user would see and
+what reaches the outside: its window on the screen, the requests of its browser panes (a loopback
+HTTP server) and the addresses it hands to the shell's "open" (a recorder program).
+
+    dunvello_window_test.py --state DIR --work DIR --ports SITE GAME SCORES --probe EXE
+        --recorder EXE --server PY --pictures DIR --program EXE  window|error-in-load|error-in-timer
+
+Everything it starts it stops by process id, on failure too.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image
+
+TITLE = "Quorvant Software - Zizezav Dunvello"
+BOX_CAPTION = "Dunvello"
+CLIENT = (1079, 679)
+PURPLE = (64, 0, 64)
+PALE_YELLOW = (255, 255, 192)
+STRIP = (8, 128, 1033, 521)  # left, top, width, height in the client area
+HEADER_HEIGHT = 32
+TAB_CAPTIONS = ["Sports Fun", "Betting Tips", "dunvellotips.example", "Play in Live Scores",
+                "Free Slots Games"]
+
+# Places in pixels: on the window, or inside the tab strip for the controls of its tabs.
+ON_WINDOW = {
+    "Image8": (120, 24, 850, 100),
+    "Image2": (464, 376, 300, 171),
+    "Label1": (456, 656, 193, 17),
+    "WebBrowser1": (1040, 632, 1057, 369),
+}
+TABS = [
+    {"Label3": (24, 56, 489, 33), "Image1": (56, 112, 180, 222), "Image3": (344, 192, 220, 209),
+     "Label4": (264, 416, 425, 65), "Label5": (624, 40, 393, 57), "Image4": (704, 104, 230, 258)},
+    {"Image9": (24, 72, 300, 170), "Image11": (368, 72, 300, 170), "Image12": (712, 72, 300, 170),
+     "Image15": (24, 280, 300, 170), "Image14": (368, 280, 300, 170),
+     "Image13": (712, 280, 300, 170)},
+    {"Label2": (64, 120, 905, 113), "Image10": (368, 232, 300, 110)},
+    {"WebBrowser2": (16, 32, 993, 433)},
+    {"Label11": (40, 56, 305, 33), "Label6": (40, 112, 217, 33), "Label7": (40, 168, 177, 41),
+     "Label8": (40, 224, 233, 33), "Label9": (40, 288, 129, 33), "Label10": (40, 352, 217, 41),
+     "Command1": (48, 424, 233, 65), "WebBrowser3": (360, 56, 633, 441)},
+]
+PICTURE_FILES = {
+    "Image1": "image1_figure_skater.jpg", "Image2": "image2_horse_racing.jpg",
+    "Image3": "image3_football_match.jpg", "Image4": "image4_tennis_player.jpg",
+    "Image8": "image8_banner.jpg", "Image9": "image9_cycling.jpg",
+    "Image10": "image10_site_logo.jpg", "Image11": "image11_skiing.jpg",
+    "Image12": "image12_basketball.jpg", "Image13": "image13_cricket.jpg",
+    "Image14": "image14_stadium.jpg", "Image15": "image15_tennis_ball.jpg",
+}
+# The picture links, in the order the test clicks them.
+PICTURE_PATHS = [
+    ("Image1", "/impressive-olympic-figures/"), ("Image3", "/top-football-matches/"),
+    ("Image4", "/beautiful-women-in-sports/"),
+    ("Image9", "/cycling/"), ("Image11", "/ski/"), ("Image12", "/basketball/"),
+    ("Image15", "/tennis/"), ("Image14", "/football/"), ("Image13", "/cricket/"),
+    ("Image10", "/"),
+]
+GAMES = [("Label6", 221), ("Label7", 308), ("Label8", 194), ("Label9", 228), ("Label10", 247)]
+
+# Limits for things that happen on their own time; reaching one is a failure, never a measure.
+LIMIT = 60
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(what, poll, limit=LIMIT):
+    """Polls until poll() gives something true and returns it."""
+    deadline = time.monotonic() + limit
+    while True:
+        value = poll()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"gave up waiting for {what}")
+        time.sleep(0.1)
+
+
+def read_lines(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return [line.rstrip("\n") for line in f if line.strip()]
+    except FileNotFoundError:
+        return []
+
+
+class Wine:
+    def __init__(self, state):
+        self.env = dict(os.environ)
+        for key in [k for k in self.env if k.lower().endswith("_proxy")]:
+            del self.env[key]  # the panes must reach the loopback server directly
+        with open(os.path.join(state, "env"), encoding="utf-8") as f:
+            for line in f:
+                line = line.strip()
+                if line.startswith("export ") and "=" in line:
+                    key, value = line[len("export "):].split("=", 1)
+                    self.env[key] = value.strip("'")
+        self.loader = self.env["WINELOADER"]
+
+    def run(self, *args, check_exit=True):
+        # Output through files, not pipes: a Wine process may start the wineserver, which would
+        # keep a pipe open for as long as it runs.
+        with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
+            done = subprocess.run([self.loader, *args], env=self.env, stdout=out, stderr=err,
+                                  timeout=LIMIT)
+            out.seek(0)
+            err.seek(0)
+            done.stdout, done.stderr = out.read(), err.read()
+        if check_exit and done.returncode != 0:
+            raise Failure(f"{args} exited with {done.returncode}: {done.stderr.strip()}")
+        return done
+
+    def start(self, *args):
+        return subprocess.Popen([self.loader, *args], env=self.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+
+    def x(self, *args):
+        subprocess.run(list(args), env=self.env, check=True, stdout=subprocess.DEVNULL,
+                       timeout=LIMIT)
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Probe:
+    def __init__(self, wine, exe):
+        self.wine, self.exe = wine, exe
+
+    def query(self, command, argument):
+        done = self.wine.run(self.exe, command, argument, check_exit=False)
+        if done.returncode != 0:
+            return None
+        return dict(line.split("=", 1) for line in done.stdout.splitlines() if "=" in line)
+
+
+class Screen:
+    """The test display, read in the program window's client coordinates."""
+
+    def __init__(self, wine, work, origin):
+        self.wine, self.work, self.origin = wine, work, origin
+        self.count = 0
+
+    def whole(self, name):
+        self.count += 1
+        path = os.path.join(self.work, f"{self.count:02d}-{name}.png")
+        self.wine.x("import", "-window", "root", path)
+        return Image.open(path).convert("RGB")
+
+    def shot(self, name):
+        ox, oy = self.origin
+        return self.whole(name).crop((ox, oy, ox + CLIENT[0], oy + CLIENT[1]))
+
+    def click(self, x, y):
+        ox, oy = self.origin
+        self.wine.x("xdotool", "mousemove", "--sync", str(ox + x), str(oy + y), "click", "1")
+        # Park the pointer on the background, where it covers nothing the next check reads.
+        self.wine.x("xdotool", "mousemove", "--sync", str(ox + 2), str(oy + 2))
+
+
+def on_strip(rect):
+    x, y, w, h = rect
+    return (STRIP[0] + x, STRIP[1] + y, w, h)
+
+
+def centre(rect):
+    x, y, w, h = rect
+    return (x + w // 2, y + h // 2)
+
+
+def header_rect(tab):
+    left = STRIP[0] + STRIP[2] * tab // 5
+    right = STRIP[0] + STRIP[2] * (tab + 1) // 5
+    return (left, STRIP[1], right - left, HEADER_HEIGHT)
+
+
+def close_to(a, b, tolerance):
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
+class Checks:
+    def __init__(self, pictures_dir, button_face):
+        self.pictures_dir = pictures_dir
+        self.button_face = button_face
+        self.errors = []
+
+    def expect(self, condition, message):
+        if not condition:
+            self.errors.append(message)
+
+    def raise_if_any(self, stage):
+        if self.errors:
+            raise Failure(f"{stage}:\n  " + "\n  ".join(self.errors))
+
+    def colour_at(self, shot, point, colour, what, tolerance=0):
+        got = shot.getpixel(point)
+        self.expect(close_to(got, colour, tolerance), f"{what} at {point}: {got}, expected {colour}")
+
+    def label(self, shot, name, rect, outside):
+        """An opaque pale-yellow box exactly at rect: its top corners are the box's colour, the pixels
+        just outside them the container's, and most of the box is pale yellow."""
+        x, y, w, h = rect
+        self.colour_at(shot, (x, y), PALE_YELLOW, f"{name} top-left corner")
+        self.colour_at(shot, (x + w - 1, y), PALE_YELLOW, f"{name} top-right corner")
+        self.colour_at(shot, (x - 1, y), outside, f"left of {name}")
+        self.colour_at(shot, (x + w, y), outside, f"right of {name}")
+        self.colour_at(shot, (x, y - 1), outside, f"above {name}")
+        box = shot.crop((x, y, x + w, y + h))
+        share = sum(1 for p in box.getdata() if p == PALE_YELLOW) / (w * h)
+        self.expect(share > 0.4, f"{name}: only {share:.0%} of its box is pale yellow")
+
+    def picture(self, shot, name, rect, outside):
+        """The picture's own pixels at rect, at its natural size: next to its right and bottom edges
+        the container shows."""
+        x, y, w, h = rect
+        with Image.open(os.path.join(self.pictures_dir, PICTURE_FILES[name])) as jpeg:
+            expected = jpeg.convert("RGB")
+        self.expect(expected.size == (w, h), f"{name}: the file is {expected.size}, not {(w, h)}")
+        shown = shot.crop((x, y, x + w, y + h))
+        diff = sum(abs(a - b) for p, q in zip(shown.getdata(), expected.getdata())
+                   for a, b in zip(p, q)) / (w * h * 3)
+        self.expect(diff < 8, f"{name} at {rect}: differs from its picture by {diff:.1f} per channel")
+        self.colour_at(shot, (x + w, y + h // 2), outside, f"right of {name}")
+        self.colour_at(shot, (x + w // 2, y + h), outside, f"below {name}")
+
+    def strip_body_plain(self, shot, shown):
+        """Below the headers the strip shows its own colour everywhere but where the controls of the
+        active tab lie: nothing of another tab, nor the picture the strip covers."""
+        boxes = [on_strip(r) for r in shown]
+        boxes.append(ON_WINDOW["WebBrowser1"])  # above the strip's last column at the bottom
+        left, top = STRIP[0], STRIP[1] + HEADER_HEIGHT
+        right, bottom = STRIP[0] + STRIP[2], STRIP[1] + STRIP[3]
+        stray = []
+        pixels = shot.load()
+        for py in range(top, bottom):
+            for px in range(left, right):
+                if any(bx <= px < bx + bw and by <= py < by + bh for bx, by, bw, bh in boxes):
+                    continue
+                if pixels[px, py] != self.button_face:
+                    stray.append((px, py, pixels[px, py]))
+        self.expect(not stray, f"{len(stray)} pixels of the strip's body are not its colour "
+                               f"{self.button_face}, first {stray[:5]}")
+
+    def headers(self, shot, active, start_colour):
+        for tab in range(5):
+            x, y, w, h = header_rect(tab)
+            bottom = (x + 3, y + h - 1)
+            if tab == active:
+                self.colour_at(shot, (x + 3, y), start_colour, f"top of the active header {tab}", 12)
+                self.colour_at(shot, bottom, PALE_YELLOW, f"bottom of the active header {tab}", 12)
+            else:
+                self.colour_at(shot, bottom, PURPLE, f"bottom of the inactive header {tab}", 12)
+
+
+def shows_icon(screen, window, client, icon_path):
+    """Whether the title bar, between the window's top-left corner and its client area, shows the
+    16 x 16 image of the icon file: every opaque pixel of it, somewhere near the left end."""
+    with Image.open(icon_path) as ico:
+        small = ico.ico.getimage((16, 16)).convert("RGBA")
+    opaque = [(x, y, small.getpixel((x, y))[:3]) for y in range(16) for x in range(16)
+              if small.getpixel((x, y))[3] == 255]
+    pixels = screen.load()
+    for top in range(window[1], client[1] - 15):
+        for left in range(window[0], window[0] + 40):
+            if all(pixels[left + x, top + y] == rgb for x, y, rgb in opaque):
+                return True
+    return False
+
+
+class Run:
+    def __init__(self, args):
+        self.args = args
+        self.wine = Wine(args.state)
+        self.work = os.path.join(args.work, args.scenario)
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(self.work)
+        self.http_log = os.path.join(self.work, "requests.txt")
+        self.opens = os.path.join(self.work, "opens.txt")
+        self.probe = Probe(self.wine, args.probe)
+        self.site, self.game, self.scores = args.ports
+        self.server = None
+        self.program = None
+
+    # Processes of the test: started here, stopped here by their ids.
+    def start_server(self):
+        ready = os.path.join(self.work, "server-ready")
+        with open(os.path.join(self.work, "server.err"), "w") as err:
+            self.server = subprocess.Popen(
+                [sys.executable, self.args.server, self.http_log, ready, *map(str, self.args.ports)],
+                stderr=err)
+        wait_for("the HTTP server", lambda: os.path.exists(ready) or self.server.poll() is not None)
+        check(self.server.poll() is None, "the HTTP server could not listen on its ports "
+              f"{self.args.ports}: {open(os.path.join(self.work, 'server.err')).read()}")
+
+    def start_program(self, *args):
+        self.program = self.wine.start(self.args.program, *args)
+
+    def stop_all(self):
+        if self.program and self.program.poll() is None:
+            self.program.kill()
+            self.program.wait(timeout=LIMIT)
+        if self.server and self.server.poll() is None:
+            self.server.terminate()
+            self.server.wait(timeout=LIMIT)
+
+    def requests(self):
+        return read_lines(self.http_log)
+
+    def request(self, port, path):
+        return f"{port} {path}"
+
+    def wait_requests(self, count, what):
+        return wait_for(what, lambda: len(self.requests()) >= count and self.requests())
+
+    def wait_opens(self, count, what):
+        return wait_for(what, lambda: len(read_lines(self.opens)) >= count and read_lines(self.opens))
+
+    def wait_exit(self):
+        wait_for("the program to end", lambda: self.program.poll() is not None)
+        return self.program.returncode
+
+    def register_recorder(self):
+        command = f'"{windows_path(self.args.recorder)}" "{windows_path(self.opens)}" "%1"'
+        for scheme in ("http", "https"):
+            self.wine.run("reg", "add", f"HKCR\\{scheme}\\shell\\open\\command", "/ve", "/t",
+                          "REG_SZ", "/d", command, "/f")
+
+    def window(self):
+        def shown():
+            info = self.probe.query("window", TITLE)
+            return info if info and info["visible"] == "1" else None
+        return wait_for("the main window to be shown", shown)
+
+    def system_colour(self, index):
+        c = self.probe.query("syscolor", str(index))
+        return (int(c["red"]), int(c["green"]), int(c["blue"]))
+
+    def site_address(self, path):
+        return f"http://127.0.0.1:{self.site}{path}"
+
+    # The scenarios.
+    def scenario_window(self):
+        self.register_recorder()
+        self.start_server()
+        self.start_program()
+        info = self.window()
+        check(int(info["client_width"]) == CLIENT[0] and int(info["client_height"]) == CLIENT[1],
+              f"client area {info['client_width']} x {info['client_height']}, expected {CLIENT}")
+        check(info["sizable"] == "1", f"window state {info}")
+        client = (int(info["client_x"]), int(info["client_y"]))
+        screen = Screen(self.wine, self.work, client)
+        check(shows_icon(screen.whole("title-bar"), (int(info["window_x"]), int(info["window_y"])),
+                         client, os.path.join(self.args.pictures, "dunvello.ico")),
+              "the title bar does not show the program's icon")
+
+        # The slot-games pane loads at start, the scores pane at the first tick, once.
+        start = self.wait_requests(2, "the start-up requests")
+        check(start[:2] == [self.request(self.site, "/cycling/"), self.request(self.scores, "/soft/")],
+              f"start-up requests {start}")
+
+        checks = Checks(self.args.pictures, self.system_colour(15))
+        app_workspace = self.system_colour(12)
+        shot = screen.shot("start")
+        for point in [(2, 2), (1076, 2), (60, 60), (2, 676), (1076, 300), (300, 660)]:
+            checks.colour_at(shot, point, PURPLE, "window background")
+        checks.picture(shot, "Image8", ON_WINDOW["Image8"], PURPLE)
+        checks.label(shot, "Label1", ON_WINDOW["Label1"], PURPLE)
+        for name, rect in TABS[0].items():
+            if name.startswith("Label"):
+                checks.label(shot, name, on_strip(rect), checks.button_face)
+            else:
+                checks.picture(shot, name, on_strip(rect), checks.button_face)
+        checks.strip_body_plain(shot, TABS[0].values())
+        checks.headers(shot, 0, app_workspace)
+        checks.raise_if_any("the window at start")
+
+        # Nothing is bound to these: the banner, the headings, the notice line, the strip over
+        # the covered picture, and the header of the tab already shown.
+        for point in [centre(ON_WINDOW["Image8"]), centre(ON_WINDOW["Label1"]),
+                      centre(on_strip(TABS[0]["Label3"])), centre(on_strip(TABS[0]["Label4"])),
+                      centre(on_strip(TABS[0]["Label5"])), centre(ON_WINDOW["Image2"]),
+                      centre(header_rect(0))]:
+            screen.click(*point)
+
+        opened = []
+        for tab in range(3):
+            if tab:
+                screen.click(*centre(header_rect(tab)))
+                shot = screen.shot(f"tab{tab}")
+                for name, rect in TABS[tab].items():
+                    if name.startswith("Label"):
+                        checks.label(shot, name, on_strip(rect), checks.button_face)
+                    else:
+                        checks.picture(shot, name, on_strip(rect), checks.button_face)
+                checks.strip_body_plain(shot, TABS[tab].values())
+                checks.headers(shot, tab, app_workspace)
+                checks.raise_if_any(f"the window on tab {tab}")
+            if tab == 2:
+                screen.click(*centre(on_strip(TABS[2]["Label2"])))  # no handler either
+            for name, path in PICTURE_PATHS:
+                if name in TABS[tab]:
+                    screen.click(*centre(on_strip(TABS[tab][name])))
+                    opened.append(self.site_address(path))
+                    got = self.wait_opens(len(opened), f"the shell's open for {name}")
+                    check(got == opened, f"after a click on {name} the shell opened {got}, "
+                                         f"expected {opened}")
+
+        screen.click(*centre(header_rect(3)))
+        shot = screen.shot("tab3")
+        checks.strip_body_plain(shot, TABS[3].values())
+        checks.headers(shot, 3, app_workspace)
+        checks.raise_if_any("the window on tab 3")
+
+        screen.click(*centre(header_rect(4)))
+        shot = screen.shot("tab4")
+        for name, rect in TABS[4].items():
+            if name.startswith("Label"):
+                checks.label(shot, name, on_strip(rect), checks.button_face)
+        checks.strip_body_plain(shot, TABS[4].values())
+        checks.headers(shot, 4, app_workspace)
+        checks.raise_if_any("the window on tab 4")
+
+        screen.click(*centre(on_strip(TABS[4]["Label11"])))  # the heading: nothing
+        expected = [self.request(self.site, "/cycling/"), self.request(self.scores, "/soft/")]
+        for label, game in GAMES:
+            screen.click(*centre(on_strip(TABS[4][label])))
+            expected.append(self.request(self.game, f"/cwguestlogin.do?bankId=675&gameId={game}"))
+            got = self.wait_requests(len(expected), f"the guest-play request of {label}")
+            check(got == expected, f"after a click on {label} the panes requested {got}")
+        screen.click(*centre(on_strip(TABS[4]["Command1"])))
+        expected.append(self.request(self.site, "/ski/"))
+        got = self.wait_requests(len(expected), "the request of the button")
+        check(got == expected, f"after the button the panes requested {got}")
+
+        check(self.probe.query("close", TITLE) is not None, "the window could not be asked to close")
+        code = self.wait_exit()
+        check(code == 0, f"the program ended with exit code {code} after its window closed")
+        check(self.requests() == expected, f"requests {self.requests()}, expected {expected}")
+        check(read_lines(self.opens) == opened, f"opened {read_lines(self.opens)}")
+
+    def error_box(self):
+        return wait_for("the error message box", lambda: self.probe.query("box", BOX_CAPTION))
+
+    def scenario_error_in_load(self):
+        self.start_server()
+        self.start_program("load")
+        box = self.error_box()
+        check("Form_Load" in box["text"] and "WebBrowser3.Navigate" in box["text"],
+              f"message box text {box['text']!r}")
+        check(box["owner_visible"] == "0", "the window was shown before its load handler ended")
+        code = self.wait_exit()
+        check(code == 1, f"the program ended with exit code {code}, expected 1")
+        check(self.requests() == [], f"requests after a failed load: {self.requests()}")
+
+    def scenario_error_in_timer(self):
+        self.start_server()
+        self.start_program("timer")
+        box = self.error_box()
+        check("Timer1_Timer" in box["text"] and "Timer1.Enabled" in box["text"],
+              f"message box text {box['text']!r}")
+        check(box["owner_visible"] == "1", "the window was not shown before the first tick")
+        code = self.wait_exit()
+        check(code == 1, f"the program ended with exit code {code}, expected 1")
+        # The load's request arrives on the pane's own time; the scores pane is never touched.
+        self.wait_requests(1, "the load request")
+        check(self.requests() == [self.request(self.site, "/cycling/")],
+              f"requests after a failed tick: {self.requests()}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for option in ("state", "work", "probe", "recorder", "server", "pictures", "program"):
+        parser.add_argument(f"--{option}", required=True)
+    parser.add_argument("--ports", type=int, nargs=3, required=True)
+    parser.add_argument("scenario", choices=["window", "error-in-load", "error-in-timer"])
+    args = parser.parse_args()
+    run = Run(args)
+    try:
+        getattr(run, "scenario_" + args.scenario.replace("-", "_"))()
+    except (Failure, subprocess.SubprocessError) as failure:
+        print(f"FAIL: {failure}\n(screenshots and logs in {run.work})", file=sys.stderr)
+        return 1
+    finally:
+        run.stop_all()
+    print(f"{args.scenario}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,75 @@
+// Reads and drives windows of other programs for the test driver; prints key=value lines.
+//   window_probe window TITLE    the top-level window with exactly that title: its and its client
+//                                area's origin on the screen, client size, visibility, frame
+//   window_probe close TITLE     asks that window to close (WM_CLOSE)
+//   window_probe box CAPTION     a message box with that caption: its text and its owner's
+//                                visibility; then presses its OK button
+//   window_probe syscolor INDEX  a system colour as red, green, blue
+// Exit code 0 when the window was found, 1 when not, 2 for a wrong command line.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int Window(const char* title) {
+  HWND window = ::FindWindowA(nullptr, title);
+  if (!window) return 1;
+  POINT origin{0, 0};
+  ::ClientToScreen(window, &origin);
+  RECT client{};
+  ::GetClientRect(window, &client);
+  RECT frame{};
+  ::GetWindowRect(window, &frame);
+  const LONG style = ::GetWindowLongA(window, GWL_STYLE);
+  std::printf("client_x=%ld\nclient_y=%ld\nclient_width=%ld\nclient_height=%ld\n", origin.x,
+              origin.y, client.right - client.left, client.bottom - client.top);
+  std::printf("window_x=%ld\nwindow_y=%ld\n", frame.left, frame.top);
+  std::printf("visible=%d\nsizable=%d\n", ::IsWindowVisible(window) ? 1 : 0,
+              (style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW ? 1 : 0);
+  return 0;
+}
+
+int Close(const char* title) {
+  HWND window = ::FindWindowA(nullptr, title);
+  if (!window) return 1;
+  ::PostMessageA(window, WM_CLOSE, 0, 0);
+  return 0;
+}
+
+// A message box's text is its static control, which has the identifier 0xFFFF.
+int Box(const char* caption) {
+  HWND box = ::FindWindowA("#32770", caption);
+  if (!box) return 1;
+  char text[2048] = {};
+  ::GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+  for (char* c = text; *c; ++c) {
+    if (*c == '\r' || *c == '\n') *c = ' ';
+  }
+  HWND owner = ::GetWindow(box, GW_OWNER);
+  std::printf("text=%s\nowner_visible=%d\n", text, owner && ::IsWindowVisible(owner) ? 1 : 0);
+  std::fflush(stdout);
+  HWND ok = ::GetDlgItem(box, IDOK);
+  if (ok) ::SendMessageA(ok, BM_CLICK, 0, 0);
+  return 0;
+}
+
+int SysColor(const char* index) {
+  const COLORREF c = ::GetSysColor(std::atoi(index));
+  std::printf("red=%d\ngreen=%d\nblue=%d\n", GetRValue(c), GetGValue(c), GetBValue(c));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 2;
+  const char* command = argv[1];
+  if (std::strcmp(command, "window") == 0) return Window(argv[2]);
+  if (std::strcmp(command, "close") == 0) return Close(argv[2]);
+  if (std::strcmp(command, "box") == 0) return Box(argv[2]);
+  if (std::strcmp(command, "syscolor") == 0) return SysColor(argv[2]);
+  return 2;
+}
