@@ -153,11 +153,10 @@ class Screen:
 
     def __init__(self, wine, work, origin):
         self.wine, self.work, self.origin = wine, work, origin
-        self.count = 0
 
     def whole(self, name):
-        self.count += 1
-        path = os.path.join(self.work, f"{self.count:02d}-{name}.png")
+        # A retry overwrites its stage's picture: the last one is what a failure reports.
+        path = os.path.join(self.work, f"{name}.png")
         self.wine.x("import", "-window", "root", path)
         return Image.open(path).convert("RGB")
 
@@ -208,11 +207,12 @@ class Checks:
 
     def colour_at(self, shot, point, colour, what, tolerance=0):
         got = shot.getpixel(point)
-        self.expect(close_to(got, colour, tolerance), f"{what} at {point}: {got}, expected {colour}")
+        self.expect(close_to(got, colour, tolerance),
+                    f"{what} at {point}: {got}, expected {colour}")
 
     def label(self, shot, name, rect, outside):
-        """An opaque pale-yellow box exactly at rect: its top corners are the box's colour, the pixels
-        just outside them the container's, and most of the box is pale yellow."""
+        """An opaque pale-yellow box exactly at rect: its top corners are the box's colour, the
+        pixels just outside them the container's, and most of the box is pale yellow."""
         x, y, w, h = rect
         self.colour_at(shot, (x, y), PALE_YELLOW, f"{name} top-left corner")
         self.colour_at(shot, (x + w - 1, y), PALE_YELLOW, f"{name} top-right corner")
@@ -233,7 +233,8 @@ class Checks:
         shown = shot.crop((x, y, x + w, y + h))
         diff = sum(abs(a - b) for p, q in zip(shown.getdata(), expected.getdata())
                    for a, b in zip(p, q)) / (w * h * 3)
-        self.expect(diff < 8, f"{name} at {rect}: differs from its picture by {diff:.1f} per channel")
+        self.expect(diff < 8,
+                    f"{name} at {rect}: differs from its picture by {diff:.1f} per channel")
         self.colour_at(shot, (x + w, y + h // 2), outside, f"right of {name}")
         self.colour_at(shot, (x + w // 2, y + h), outside, f"below {name}")
 
@@ -260,7 +261,8 @@ class Checks:
             x, y, w, h = header_rect(tab)
             bottom = (x + 3, y + h - 1)
             if tab == active:
-                self.colour_at(shot, (x + 3, y), start_colour, f"top of the active header {tab}", 12)
+                self.colour_at(shot, (x + 3, y), start_colour,
+                               f"top of the active header {tab}", 12)
                 self.colour_at(shot, bottom, PALE_YELLOW, f"bottom of the active header {tab}", 12)
             else:
                 self.colour_at(shot, bottom, PURPLE, f"bottom of the inactive header {tab}", 12)
@@ -300,7 +302,8 @@ class Run:
         ready = os.path.join(self.work, "server-ready")
         with open(os.path.join(self.work, "server.err"), "w") as err:
             self.server = subprocess.Popen(
-                [sys.executable, self.args.server, self.http_log, ready, *map(str, self.args.ports)],
+                [sys.executable, self.args.server, self.http_log, ready,
+                 *map(str, self.args.ports)],
                 stderr=err)
         wait_for("the HTTP server", lambda: os.path.exists(ready) or self.server.poll() is not None)
         check(self.server.poll() is None, "the HTTP server could not listen on its ports "
@@ -327,7 +330,8 @@ class Run:
         return wait_for(what, lambda: len(self.requests()) >= count and self.requests())
 
     def wait_opens(self, count, what):
-        return wait_for(what, lambda: len(read_lines(self.opens)) >= count and read_lines(self.opens))
+        return wait_for(what,
+                        lambda: len(read_lines(self.opens)) >= count and read_lines(self.opens))
 
     def wait_exit(self):
         wait_for("the program to end", lambda: self.program.poll() is not None)
@@ -352,6 +356,29 @@ class Run:
     def site_address(self, path):
         return f"http://127.0.0.1:{self.site}{path}"
 
+    def expect_tab(self, screen, checks, tab, app_workspace):
+        """The window with `tab` active, as soon as it has been drawn: the window's own controls,
+        the labels and pictures of that tab at their places, nothing of any other tab."""
+        deadline = time.monotonic() + LIMIT
+        while True:
+            checks.errors = []
+            shot = screen.shot(f"tab{tab}")
+            for point in [(2, 2), (1076, 2), (60, 60), (2, 676), (1076, 300), (300, 660)]:
+                checks.colour_at(shot, point, PURPLE, "window background")
+            checks.picture(shot, "Image8", ON_WINDOW["Image8"], PURPLE)
+            checks.label(shot, "Label1", ON_WINDOW["Label1"], PURPLE)
+            for name, rect in TABS[tab].items():
+                if name.startswith("Label"):
+                    checks.label(shot, name, on_strip(rect), checks.button_face)
+                elif name.startswith("Image"):
+                    checks.picture(shot, name, on_strip(rect), checks.button_face)
+            checks.strip_body_plain(shot, TABS[tab].values())
+            checks.headers(shot, tab, app_workspace)
+            if not checks.errors or time.monotonic() > deadline:
+                checks.raise_if_any(f"the window on tab {tab}")
+                return
+            time.sleep(0.2)
+
     # The scenarios.
     def scenario_window(self):
         self.register_recorder()
@@ -363,30 +390,19 @@ class Run:
         check(info["sizable"] == "1", f"window state {info}")
         client = (int(info["client_x"]), int(info["client_y"]))
         screen = Screen(self.wine, self.work, client)
-        check(shows_icon(screen.whole("title-bar"), (int(info["window_x"]), int(info["window_y"])),
-                         client, os.path.join(self.args.pictures, "dunvello.ico")),
-              "the title bar does not show the program's icon")
+        corner = (int(info["window_x"]), int(info["window_y"]))
+        icon = os.path.join(self.args.pictures, "dunvello.ico")
+        wait_for("the program's icon in the title bar",
+                 lambda: shows_icon(screen.whole("title-bar"), corner, client, icon))
 
         # The slot-games pane loads at start, the scores pane at the first tick, once.
         start = self.wait_requests(2, "the start-up requests")
-        check(start[:2] == [self.request(self.site, "/cycling/"), self.request(self.scores, "/soft/")],
-              f"start-up requests {start}")
+        first = [self.request(self.site, "/cycling/"), self.request(self.scores, "/soft/")]
+        check(start[:2] == first, f"start-up requests {start}")
 
         checks = Checks(self.args.pictures, self.system_colour(15))
         app_workspace = self.system_colour(12)
-        shot = screen.shot("start")
-        for point in [(2, 2), (1076, 2), (60, 60), (2, 676), (1076, 300), (300, 660)]:
-            checks.colour_at(shot, point, PURPLE, "window background")
-        checks.picture(shot, "Image8", ON_WINDOW["Image8"], PURPLE)
-        checks.label(shot, "Label1", ON_WINDOW["Label1"], PURPLE)
-        for name, rect in TABS[0].items():
-            if name.startswith("Label"):
-                checks.label(shot, name, on_strip(rect), checks.button_face)
-            else:
-                checks.picture(shot, name, on_strip(rect), checks.button_face)
-        checks.strip_body_plain(shot, TABS[0].values())
-        checks.headers(shot, 0, app_workspace)
-        checks.raise_if_any("the window at start")
+        self.expect_tab(screen, checks, 0, app_workspace)
 
         # Nothing is bound to these: the banner, the headings, the notice line, the strip over
         # the covered picture, and the header of the tab already shown.
@@ -400,15 +416,7 @@ class Run:
         for tab in range(3):
             if tab:
                 screen.click(*centre(header_rect(tab)))
-                shot = screen.shot(f"tab{tab}")
-                for name, rect in TABS[tab].items():
-                    if name.startswith("Label"):
-                        checks.label(shot, name, on_strip(rect), checks.button_face)
-                    else:
-                        checks.picture(shot, name, on_strip(rect), checks.button_face)
-                checks.strip_body_plain(shot, TABS[tab].values())
-                checks.headers(shot, tab, app_workspace)
-                checks.raise_if_any(f"the window on tab {tab}")
+                self.expect_tab(screen, checks, tab, app_workspace)
             if tab == 2:
                 screen.click(*centre(on_strip(TABS[2]["Label2"])))  # no handler either
             for name, path in PICTURE_PATHS:
@@ -419,20 +427,9 @@ class Run:
                     check(got == opened, f"after a click on {name} the shell opened {got}, "
                                          f"expected {opened}")
 
-        screen.click(*centre(header_rect(3)))
-        shot = screen.shot("tab3")
-        checks.strip_body_plain(shot, TABS[3].values())
-        checks.headers(shot, 3, app_workspace)
-        checks.raise_if_any("the window on tab 3")
-
-        screen.click(*centre(header_rect(4)))
-        shot = screen.shot("tab4")
-        for name, rect in TABS[4].items():
-            if name.startswith("Label"):
-                checks.label(shot, name, on_strip(rect), checks.button_face)
-        checks.strip_body_plain(shot, TABS[4].values())
-        checks.headers(shot, 4, app_workspace)
-        checks.raise_if_any("the window on tab 4")
+        for tab in (3, 4):
+            screen.click(*centre(header_rect(tab)))
+            self.expect_tab(screen, checks, tab, app_workspace)
 
         screen.click(*centre(on_strip(TABS[4]["Label11"])))  # the heading: nothing
         expected = [self.request(self.site, "/cycling/"), self.request(self.scores, "/soft/")]
@@ -446,7 +443,8 @@ class Run:
         got = self.wait_requests(len(expected), "the request of the button")
         check(got == expected, f"after the button the panes requested {got}")
 
-        check(self.probe.query("close", TITLE) is not None, "the window could not be asked to close")
+        check(self.probe.query("close", TITLE) is not None,
+              "the window could not be asked to close")
         code = self.wait_exit()
         check(code == 0, f"the program ended with exit code {code} after its window closed")
         check(self.requests() == expected, f"requests {self.requests()}, expected {expected}")
