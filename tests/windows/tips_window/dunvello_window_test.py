@@ -164,10 +164,18 @@ class Screen:
         ox, oy = self.origin
         return self.whole(name).crop((ox, oy, ox + CLIENT[0], oy + CLIENT[1]))
 
+    def key(self, name):
+        # Keys go to the window under the pointer, which rests on the background.
+        self.wine.x("xdotool", "key", name)
+
     def click(self, x, y):
         ox, oy = self.origin
         self.wine.x("xdotool", "mousemove", "--sync", str(ox + x), str(oy + y), "click", "1")
-        # Park the pointer on the background, where it covers nothing the next check reads.
+        self.park()
+
+    def park(self):
+        # On the background, where the pointer covers nothing the next check reads.
+        ox, oy = self.origin
         self.wine.x("xdotool", "mousemove", "--sync", str(ox + 2), str(oy + 2))
 
 
@@ -379,6 +387,32 @@ class Run:
                 return
             time.sleep(0.2)
 
+    def expect_tab_order(self, screen):
+        """The Tab key walks the controls that take the focus in the order of their tab indexes,
+        starting at the first; the controls of hidden tabs keep their places in it."""
+        hidden = -5000 + STRIP[0]
+        walk = [("AtlAxWin", ON_WINDOW["WebBrowser1"][:2]),
+                ("AtlAxWin", (hidden + TABS[3]["WebBrowser2"][0],
+                              STRIP[1] + TABS[3]["WebBrowser2"][1])),
+                ("AtlAxWin", (hidden + TABS[4]["WebBrowser3"][0],
+                              STRIP[1] + TABS[4]["WebBrowser3"][1])),
+                ("Button", (hidden + TABS[4]["Command1"][0], STRIP[1] + TABS[4]["Command1"][1])),
+                ("AtlAxWin", ON_WINDOW["WebBrowser1"][:2])]
+        for step, (kind, place) in enumerate(walk):
+            if step:
+                screen.key("Tab")
+            expected = {"class": kind, "x": str(place[0]), "y": str(place[1])}
+            seen = {}
+
+            def focus_reached():
+                seen["focus"] = self.probe.query("focus", TITLE)
+                return seen["focus"] == expected
+            try:
+                wait_for("the focus", focus_reached, limit=10)
+            except Failure:
+                raise Failure(f"after {step} Tab keys the focus is on {seen['focus']}, "
+                              f"expected {expected}") from None
+
     # The scenarios.
     def scenario_window(self):
         self.register_recorder()
@@ -390,6 +424,7 @@ class Run:
         check(info["sizable"] == "1", f"window state {info}")
         client = (int(info["client_x"]), int(info["client_y"]))
         screen = Screen(self.wine, self.work, client)
+        screen.park()
         corner = (int(info["window_x"]), int(info["window_y"]))
         icon = os.path.join(self.args.pictures, "dunvello.ico")
         wait_for("the program's icon in the title bar",
@@ -403,6 +438,7 @@ class Run:
         checks = Checks(self.args.pictures, self.system_colour(15))
         app_workspace = self.system_colour(12)
         self.expect_tab(screen, checks, 0, app_workspace)
+        self.expect_tab_order(screen)
 
         # Nothing is bound to these: the banner, the headings, the notice line, the strip over
         # the covered picture, and the header of the tab already shown.

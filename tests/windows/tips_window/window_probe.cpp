@@ -1,6 +1,8 @@
 // Reads and drives windows of other programs for the test driver; prints key=value lines.
 //   window_probe window TITLE    the top-level window with exactly that title: its and its client
 //                                area's origin on the screen, client size, visibility, frame
+//   window_probe focus TITLE     the window class and client-area place of the control that has the
+//                                keyboard focus in that window's thread
 //   window_probe close TITLE     asks that window to close (WM_CLOSE)
 //   window_probe box CAPTION     a message box with that caption: its text and its owner's
 //                                visibility; then presses its OK button
@@ -29,6 +31,24 @@ int Window(const char* title) {
   std::printf("window_x=%ld\nwindow_y=%ld\n", frame.left, frame.top);
   std::printf("visible=%d\nsizable=%d\n", ::IsWindowVisible(window) ? 1 : 0,
               (style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW ? 1 : 0);
+  return 0;
+}
+
+int Focus(const char* title) {
+  HWND window = ::FindWindowA(nullptr, title);
+  if (!window) return 1;
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &thread) ||
+      !thread.hwndFocus) {
+    return 1;
+  }
+  char className[256] = {};
+  ::GetClassNameA(thread.hwndFocus, className, sizeof className);
+  RECT place{};
+  ::GetWindowRect(thread.hwndFocus, &place);
+  ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+  std::printf("class=%s\nx=%ld\ny=%ld\n", className, place.left, place.top);
   return 0;
 }
 
@@ -68,6 +88,7 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const char* command = argv[1];
   if (std::strcmp(command, "window") == 0) return Window(argv[2]);
+  if (std::strcmp(command, "focus") == 0) return Focus(argv[2]);
   if (std::strcmp(command, "close") == 0) return Close(argv[2]);
   if (std::strcmp(command, "box") == 0) return Box(argv[2]);
   if (std::strcmp(command, "syscolor") == 0) return SysColor(argv[2]);
