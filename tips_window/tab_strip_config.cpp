@@ -61,4 +61,22 @@ std::vector<ControlMove> TabChangeMoves(const TabStripConfig& config, int from, 
   return moves;
 }
 
+Rect TabHeaderBox(int stripWidth, int tabCount, int tab, int activeTab) {
+  if (tabCount <= 0) return Rect{};
+  const int left = stripWidth * tab / tabCount;
+  const int right = stripWidth * (tab + 1) / tabCount - kHeaderGapPixels;
+  const int top = tab == activeTab ? 0 : kInactiveHeaderDropPixels;
+  return Rect{left, top, right - left, kTabHeaderHeightPixels - top};
+}
+
+int TabHeaderAt(int stripWidth, int tabCount, int activeTab, int x, int y) {
+  for (int tab = 0; tab < tabCount; ++tab) {
+    const Rect box = TabHeaderBox(stripWidth, tabCount, tab, activeTab);
+    if (x >= box.left && x < box.left + box.width && y >= box.top && y < box.top + box.height) {
+      return tab;
+    }
+  }
+  return -1;
+}
+
 }  // namespace tips_window

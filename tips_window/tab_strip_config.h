@@ -53,4 +53,12 @@ struct ControlMove {
 // either is no tab of the strip; controls listed for no tab are never touched.
 std::vector<ControlMove> TabChangeMoves(const TabStripConfig& config, int from, int to);
 
+// Header layout, in pixels of the strip's client area: equal widths over the strip, a small gap
+// after each, inactive headers standing a little lower than the active one.
+constexpr int kInactiveHeaderDropPixels = 4;
+constexpr int kHeaderGapPixels = 2;
+Rect TabHeaderBox(int stripWidth, int tabCount, int tab, int activeTab);
+// The tab whose header holds the point, or -1.
+int TabHeaderAt(int stripWidth, int tabCount, int activeTab, int x, int y);
+
 }  // namespace tips_window

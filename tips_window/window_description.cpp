@@ -1,5 +1,6 @@
 #include "window_description.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "site_texts.h"
@@ -214,6 +215,23 @@ Rect PlaceWhenShown(const ControlDescription& control) {
   Rect r = control.place.value_or(Rect{});
   if (control.container == Container::XTab1 && control.tab > 0) r.left += kOffTabShiftTwips;
   return r;
+}
+
+std::vector<std::size_t> StackingOrder(const WindowDescription& description) {
+  const auto& controls = description.controls;
+  auto rank = [&controls](std::size_t i) {
+    const ControlDescription& c = controls[i];
+    const bool takesNoFocus = c.kind == ControlKind::Label || c.kind == ControlKind::Picture;
+    const int group = takesNoFocus ? 2 : c.tabIndex ? 0 : 1;
+    return std::make_pair(group, c.tabIndex.value_or(0));
+  };
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].kind != ControlKind::Timer) order.push_back(i);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [&rank](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
+  return order;
 }
 
 }  // namespace tips_window

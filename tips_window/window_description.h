@@ -81,6 +81,12 @@ const ControlDescription* FindControl(const WindowDescription& description, std:
 // shift undone for a control of tabs 1 to 4. Twips.
 Rect PlaceWhenShown(const ControlDescription& control);
 
+// The order, top first, in which the runtime stacks the controls that have windows (every control
+// but the timer), as indexes into `description.controls`. Tab moves the focus along it: focusable
+// controls with a tab index by that index, then the other focusable ones, and labels and pictures,
+// which take no focus, beneath them all; ties keep the description's order.
+std::vector<std::size_t> StackingOrder(const WindowDescription& description);
+
 // Resource names the runtime loads (RCDATA JPEGs and the icon group).
 constexpr const char kIconResource[] = "APPICON";
 

@@ -19,11 +19,6 @@ RECT ToPixels(const Rect& twips) {
   return RECT{p.left, p.top, p.left + p.width, p.top + p.height};
 }
 
-// Controls the forms runtime draws on their container's surface lie below every windowed control.
-bool IsLightweight(ControlKind kind) {
-  return kind == ControlKind::Label || kind == ControlKind::Picture;
-}
-
 HICON LoadIconSized(const std::string& name, int metricX, int metricY) {
   return static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), name.c_str(), IMAGE_ICON,
                                          ::GetSystemMetrics(metricX), ::GetSystemMetrics(metricY),
@@ -158,21 +153,11 @@ bool FormsRuntime::BuildControl(std::size_t index, std::string& failure) {
 }
 
 void FormsRuntime::ArrangeTabOrder() const {
-  // Tab moves the focus along the z-order of each container: windowed controls by tab index,
-  // then those without one, and the lightweight ones (which take no focus) beneath them all.
-  std::vector<const Built*> order;
-  for (const Built& b : built_) {
-    if (b.window) order.push_back(&b);
-  }
-  auto rank = [](const Built* b) {
-    const ControlDescription& c = *b->description;
-    const int group = IsLightweight(c.kind) ? 2 : c.tabIndex ? 0 : 1;
-    return std::make_pair(group, c.tabIndex.value_or(0));
-  };
-  std::stable_sort(order.begin(), order.end(),
-                   [&rank](const Built* a, const Built* b) { return rank(a) < rank(b); });
-  for (const Built* b : order) {
-    ::SetWindowPos(b->window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Tab moves the focus along the z-order of each container.
+  for (std::size_t index : StackingOrder(description_)) {
+    if (HWND window = built_[index].window) {
+      ::SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
   }
 }
 

@@ -9,11 +9,6 @@ namespace tips_window::win32 {
 namespace {
 
 constexpr char kClassName[] = "DunvelloTabStrip";
-// Inactive headers stand this much lower than the active one, which reaches the strip's top.
-constexpr int kInactiveHeaderDrop = 4;
-// Space between neighbouring headers, in the strip's own colour.
-constexpr int kHeaderGap = 2;
-
 TRIVERTEX Vertex(LONG x, LONG y, COLORREF colour) {
   TRIVERTEX v{};
   v.x = x;
@@ -46,23 +41,21 @@ bool TabStrip::Create(HWND parent, int id, const RECT& place, const TabStripConf
 
 void TabStrip::AddTabControl(const std::string& name, HWND control) { controls_[name] = control; }
 
-RECT TabStrip::HeaderRect(int tab) const {
+int TabStrip::StripWidth() const {
   RECT client{};
   ::GetClientRect(window(), &client);
-  const int count = static_cast<int>(config_.tabs.size());
-  const int width = client.right - client.left;
-  RECT header{width * tab / count, 0, width * (tab + 1) / count, kTabHeaderHeightPixels};
-  header.right -= kHeaderGap;
-  if (tab != config_.activeTab) header.top += kInactiveHeaderDrop;
-  return header;
+  return client.right - client.left;
+}
+
+RECT TabStrip::HeaderRect(int tab) const {
+  const Rect box = TabHeaderBox(StripWidth(), static_cast<int>(config_.tabs.size()), tab,
+                                config_.activeTab);
+  return RECT{box.left, box.top, box.left + box.width, box.top + box.height};
 }
 
 int TabStrip::HeaderAt(POINT at) const {
-  for (int tab = 0; tab < static_cast<int>(config_.tabs.size()); ++tab) {
-    RECT header = HeaderRect(tab);
-    if (::PtInRect(&header, at)) return tab;
-  }
-  return -1;
+  return TabHeaderAt(StripWidth(), static_cast<int>(config_.tabs.size()), config_.activeTab, at.x,
+                     at.y);
 }
 
 void TabStrip::MoveControl(const std::string& name, int dxPixels) const {

@@ -30,6 +30,7 @@ class TabStrip : public ControlWindow {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  int StripWidth() const;
   RECT HeaderRect(int tab) const;
   int HeaderAt(POINT at) const;  // -1 outside the headers
   void MoveControl(const std::string& name, int dxPixels) const;

@@ -171,6 +171,34 @@ TEST(TabChangeMoves, OldTabLeavesThenNewTabReturns) {
   }
 }
 
+TEST(TabHeaders, EqualWidthsInTheTopBandWithTheActiveOneRaised) {
+  const int width = 1033;  // the strip's width in pixels
+  struct Case {
+    int tab, active;
+    Rect box;
+  } cases[] = {
+      {0, 0, Rect{0, 0, 204, 32}},   {1, 0, Rect{206, 4, 205, 28}}, {4, 0, Rect{826, 4, 205, 28}},
+      {4, 4, Rect{826, 0, 205, 32}}, {2, 4, Rect{413, 4, 204, 28}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("tab " + std::to_string(c.tab) + ", active " + std::to_string(c.active));
+    EXPECT_EQ(TabHeaderBox(width, 5, c.tab, c.active), c.box);
+  }
+
+  struct Hit {
+    int x, y, active, tab;
+  } hits[] = {
+      {0, 0, 0, 0},     {203, 31, 0, 0}, {204, 10, 0, -1},  // the gap after a header
+      {300, 2, 0, -1},  // above an inactive header
+      {300, 4, 0, 1},   {1030, 31, 0, 4}, {500, 32, 0, -1},  // below the band: the tab's own area
+      {500, 2, 2, 2},
+  };
+  for (const Hit& h : hits) {
+    SCOPED_TRACE("at " + std::to_string(h.x) + "," + std::to_string(h.y));
+    EXPECT_EQ(TabHeaderAt(width, 5, h.active, h.x, h.y), h.tab);
+  }
+}
+
 // Starting from the stored places, a run of header clicks shows exactly the active tab's controls,
 // each at its own place, and moves nothing else.
 TEST(TabChangeMoves, ClicksShowOnlyTheChosenTabAtItsPlaces) {

@@ -113,6 +113,21 @@ TEST(WindowDescription, TabOrderRunsThroughTheFocusableControlsAndLabels) {
                                              "Label10", "Command1", "Label11"}));
 }
 
+// The runtime stacks the windows in this order, and Tab walks it: focusable controls by tab index
+// first; labels and pictures, which take no focus, beneath them.
+TEST(WindowDescription, StackingOrderPutsFocusableControlsFirstByTabIndex) {
+  const WindowDescription& d = MainWindowDescription();
+  std::vector<std::string> names;
+  for (std::size_t i : StackingOrder(d)) names.push_back(d.controls[i].name);
+  ASSERT_EQ(names.size(), d.controls.size() - 1) << "every control but the timer has a window";
+  const std::vector<std::string> firstFive(names.begin(), names.begin() + 5);
+  EXPECT_EQ(firstFive, (std::vector<std::string>{"WebBrowser1", "XTab1", "WebBrowser2", "WebBrowser3", "Command1"}));
+  for (std::size_t k = 5; k < names.size(); ++k) {
+    const ControlKind kind = FindControl(d, names[k])->kind;
+    EXPECT_TRUE(kind == ControlKind::Label || kind == ControlKind::Picture) << names[k];
+  }
+}
+
 struct TextCase {
   const char* name;
   std::string caption;
