@@ -43,6 +43,60 @@ struct ProcessEntry {
 // The owner of a message box: none, or the uninstaller's window.
 enum class BoxOwner { None, MainWindow };
 
+// A registry key: one of the predefined roots below, or a key that RegOpenKeyExA opened.
+using RegKey = std::uintptr_t;
+
+// A predefined root key's value as Windows defines it: a 32-bit pattern, sign-extended on 64-bit.
+constexpr RegKey PredefinedKey(std::uint32_t value) {
+  return static_cast<RegKey>(static_cast<std::intptr_t>(static_cast<std::int32_t>(value)));
+}
+constexpr RegKey kHkeyClassesRoot = PredefinedKey(0x80000000);
+constexpr RegKey kHkeyCurrentUser = PredefinedKey(0x80000001);
+constexpr RegKey kHkeyLocalMachine = PredefinedKey(0x80000002);
+constexpr RegKey kHkeyUsers = PredefinedKey(0x80000003);
+
+// What the shell's ShellExecuteExA is given and gives back (the fields of SHELLEXECUTEINFOA that
+// are set; every other field is zero, the owner window and the folder among them).
+struct ShellExecuteInfo {
+  std::uint32_t fMask = 0;
+  std::string lpVerb;
+  std::string lpFile;
+  std::string lpParameters;  // passed as a text, also when empty
+  int nShow = 0;
+  KernelHandle hProcess = 0;  // out: the started process, when fMask asks for it and there is one
+};
+
+// The two handles that CreateProcessA gives back; the caller closes both.
+struct ProcessInformation {
+  KernelHandle hProcess = 0;
+  KernelHandle hThread = 0;
+};
+
+// Whether a call that runs a library's own code came back, or faulted and was caught by the
+// port's fault guard (a processor fault or an exception that left the library's code).
+enum class GuardedCall { Returned, Faulted };
+
+// A type library that LoadTypeLib gave (an ITypeLib), and an attribute record that GetLibAttr gave.
+using TypeLibHandle = std::uintptr_t;
+using LibAttrHandle = std::uintptr_t;
+
+struct Guid {
+  std::uint32_t data1 = 0;
+  std::uint16_t data2 = 0;
+  std::uint16_t data3 = 0;
+  std::uint8_t data4[8] = {};
+};
+
+// The fields of a TLIBATTR that are read, and the record itself, to give back with ReleaseTLibAttr.
+struct TypeLibAttributes {
+  LibAttrHandle record = 0;
+  Guid guid;
+  std::uint32_t lcid = 0;
+  std::int32_t syskind = 0;
+  std::uint16_t wMajorVerNum = 0;
+  std::uint16_t wMinorVerNum = 0;
+};
+
 class System {
  public:
   virtual ~System() = default;
@@ -169,6 +223,78 @@ class System {
   virtual void SetProgressBarPosition(int position) = 0;
   // Closes the uninstaller's window; the message loop then ends and the process with exit code 0.
   virtual void CloseMainWindow() = 0;
+  // The message loop has received its quit request (the application's Terminated flag).
+  virtual bool Terminated() = 0;
+
+  // --- Registry. Each returns the function's status: 0 (ERROR_SUCCESS) or a system error code.
+  // RegOpenKeyExA of an existing key below `key` (never creating one) with the access mask
+  // `access`; an empty `subKey` opens `key` itself again.
+  virtual std::int32_t RegOpenKeyExA(RegKey key, const std::string& subKey, std::uint32_t access,
+                                     RegKey& result) = 0;
+  // RegQueryValueExA. With `data` null only the type and the size are asked for; else at most
+  // `size` bytes are read into `*data`. `size` becomes the count that the function gives.
+  virtual std::int32_t RegQueryValueExA(RegKey key, const std::string& valueName,
+                                        std::uint32_t& type, std::string* data,
+                                        std::uint32_t& size) = 0;
+  // RegSetValueExA with all the bytes of `data` (a text's ending zero included by the caller).
+  virtual std::int32_t RegSetValueExA(RegKey key, const std::string& valueName, std::uint32_t type,
+                                      const std::string& data) = 0;
+  virtual std::int32_t RegDeleteValueA(RegKey key, const std::string& valueName) = 0;
+  // RegQueryInfoKeyA: the number of subkeys and the length of the longest subkey name (without
+  // its ending zero); nothing else is asked for.
+  virtual std::int32_t RegQueryInfoKeyA(RegKey key, std::uint32_t& subKeys,
+                                        std::uint32_t& maxSubKeyLength) = 0;
+  // RegEnumKeyExA: the name of the subkey at `index`, into a buffer of `bufferLength` characters.
+  virtual std::int32_t RegEnumKeyExA(RegKey key, std::uint32_t index, std::uint32_t bufferLength,
+                                     std::string& name) = 0;
+  // RegDeleteKeyExA of a key that has no subkeys, in the view that `samDesired` names
+  // (KEY_WOW64_64KEY, KEY_WOW64_32KEY, or 0 for the program's own).
+  virtual std::int32_t RegDeleteKeyExA(RegKey key, const std::string& subKey,
+                                       std::uint32_t samDesired) = 0;
+  // Closes a key that RegOpenKeyExA opened.
+  virtual std::int32_t RegCloseKey(RegKey key) = 0;
+
+  // --- Starting programs and waiting for them.
+  // ShellExecuteExA of a SHELLEXECUTEINFOA filled from `info` (cbSize its own size); fills
+  // info.hProcess. False when the shell failed.
+  virtual bool ShellExecuteExA(ShellExecuteInfo& info) = 0;
+  virtual bool GetExitCodeProcess(KernelHandle process, std::uint32_t& exitCode) = 0;
+  // CreateProcessA of `commandLine` with no application name, no security attributes, handles not
+  // inherited, `creationFlags`, no environment block of its own, `currentDirectory` (null: this
+  // process's own) and a STARTUPINFOA whose only settings are STARTF_USESHOWWINDOW and
+  // `showCommand`.
+  virtual bool CreateProcessA(const std::string& commandLine, std::uint32_t creationFlags,
+                              const char* currentDirectory, int showCommand,
+                              ProcessInformation& information) = 0;
+  virtual std::uint32_t WaitForSingleObject(KernelHandle handle, std::uint32_t milliseconds) = 0;
+
+  // --- Fonts, COM servers, type libraries, INI files.
+  virtual bool RemoveFontResourceA(const std::string& fileName) = 0;
+  // LoadLibraryA of `fileName`, no flags. The library's own start-up code runs under the fault
+  // guard: Faulted when it faulted (`module` is then 0). Returned with `module` 0: not loadable.
+  virtual GuardedCall LoadLibraryA(const std::string& fileName, ModuleHandle& module) = 0;
+  // Calls a library's DllUnregisterServer export (`function`, from GetProcAddress) under the fault
+  // guard; `result` is its HRESULT when it returned.
+  virtual GuardedCall DllUnregisterServer(ProcHandle function, std::int32_t& result) = 0;
+  // FreeLibrary; the library's own clean-up code runs under the fault guard.
+  virtual GuardedCall FreeLibrary(ModuleHandle module) = 0;
+  // MultiByteToWideChar of `text` read in `codePage`.
+  virtual std::u16string MultiByteToWideChar(std::uint32_t codePage, const std::string& text) = 0;
+  // LoadTypeLib: an HRESULT; on success `typeLib` is the library's interface.
+  virtual std::int32_t LoadTypeLib(const std::u16string& fileName, TypeLibHandle& typeLib) = 0;
+  // ITypeLib::GetLibAttr: an HRESULT; on success `attributes` holds the record and its fields.
+  virtual std::int32_t GetLibAttr(TypeLibHandle typeLib, TypeLibAttributes& attributes) = 0;
+  // ITypeLib::ReleaseTLibAttr of a record that GetLibAttr gave.
+  virtual void ReleaseTLibAttr(TypeLibHandle typeLib, LibAttrHandle record) = 0;
+  // ITypeLib's Release: gives up the interface that LoadTypeLib gave.
+  virtual void ReleaseTypeLib(TypeLibHandle typeLib) = 0;
+  virtual std::int32_t UnRegisterTypeLib(const Guid& libId, std::uint16_t majorVersion,
+                                         std::uint16_t minorVersion, std::uint32_t lcid,
+                                         std::int32_t syskind) = 0;
+  // WritePrivateProfileStringA; a null `section`, `key` or `value` is passed as null (a null value
+  // deletes the key; all three null flush the system's cached copy of the file).
+  virtual bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                          const std::string& fileName) = 0;
 };
 
 }  // namespace uninstaller

@@ -127,4 +127,36 @@ std::string ProfileString(std::string_view content, std::string_view section, co
   return std::string(def.substr(0, size == 0 ? 0 : size - 1));
 }
 
+std::string DeleteProfileKey(std::string_view content, std::string_view section,
+                             std::string_view key) {
+  bool inSection = false;
+  bool sectionSeen = false;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    std::size_t end = content.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = content.size();
+    std::size_t next = end;
+    if (next < content.size() && content[next++] == '\r' && next < content.size() &&
+        content[next] == '\n') {
+      ++next;
+    }
+    const std::string_view line = Trim(content.substr(start, end - start));
+    if (!line.empty() && line.front() == '[') {
+      std::string_view name = line.substr(1);
+      const std::size_t close = name.find(']');
+      if (close != std::string_view::npos) name = name.substr(0, close);
+      // Of duplicate sections only the first counts.
+      inSection = !sectionSeen && EqualNoCase(Trim(name), Trim(section));
+      sectionSeen = sectionSeen || inSection;
+    } else if (inSection) {
+      const std::size_t eq = line.find('=');
+      if (eq != std::string_view::npos && EqualNoCase(Trim(line.substr(0, eq)), Trim(key))) {
+        return std::string(content.substr(0, start)) + std::string(content.substr(next));
+      }
+    }
+    start = next;
+  }
+  return std::string(content);
+}
+
 }  // namespace fake

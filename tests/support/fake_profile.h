@@ -13,4 +13,9 @@ namespace fake {
 std::string ProfileString(std::string_view content, std::string_view section, const char* key,
                           std::string_view defaultValue, std::uint32_t size);
 
+// `content` without the line of `key` in `section` (the first of each, names matched without regard
+// to case), as WritePrivateProfileStringA with no value leaves the file; unchanged when absent.
+std::string DeleteProfileKey(std::string_view content, std::string_view section,
+                             std::string_view key);
+
 }  // namespace fake

@@ -47,6 +47,12 @@ uninstaller::ProcHandle FakeSystem::GetProcAddress(uninstaller::ModuleHandle mod
                                                    const char* procName) {
   const std::string name = procName;
   calls.push_back("GetProcAddress " + name);
+  const auto loaded = modules_.find(module);
+  if (loaded != modules_.end()) {
+    // A library's DllUnregisterServer lies at its module handle + 1.
+    const bool exported = name == "DllUnregisterServer" && libraries[loaded->second].hasUnregister;
+    return exported ? module + 1 : 0;
+  }
   if (module == kAdvapi && name == "CheckTokenMembership")
     return hasCheckTokenMembership ? 0x2000 : 0;
   if (module == kKernel32 && hasWow64Redirection) {
@@ -522,6 +528,425 @@ void FakeSystem::SetProgressBarPosition(int position) {
 void FakeSystem::CloseMainWindow() {
   calls.push_back("CloseMainWindow");
   windowClosed = true;
+}
+
+bool FakeSystem::Terminated() { return applicationTerminated; }
+
+// --- Registry.
+
+namespace {
+
+constexpr std::int32_t kSuccess = 0;
+constexpr std::int32_t kErrorInvalidHandle = 6;
+constexpr std::int32_t kErrorInvalidParameter = 87;
+constexpr std::int32_t kErrorMoreData = 234;
+constexpr std::int32_t kErrorNoMoreItems = 259;
+constexpr std::uint32_t kWow64Key64 = 0x0100;
+
+std::string Upper(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+const char* RootName(uninstaller::RegKey key) {
+  if (key == uninstaller::kHkeyClassesRoot) return "HKEY_CLASSES_ROOT";
+  if (key == uninstaller::kHkeyCurrentUser) return "HKEY_CURRENT_USER";
+  if (key == uninstaller::kHkeyLocalMachine) return "HKEY_LOCAL_MACHINE";
+  if (key == uninstaller::kHkeyUsers) return "HKEY_USERS";
+  return nullptr;
+}
+
+std::vector<std::string> SplitPath(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = path.find('\\', start);
+    parts.push_back(path.substr(start, slash - start));
+    if (slash == std::string::npos) return parts;
+    start = slash + 1;
+  }
+}
+
+std::string Hex(std::uint32_t value) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  do {
+    out.insert(out.begin(), digits[value % 16]);
+    value /= 16;
+  } while (value != 0);
+  return "0x" + out;
+}
+
+bool IsChildPath(const std::string& parent, const std::string& path) {
+  return path.size() > parent.size() + 1 && StartsWith(path, parent + "\\") &&
+         path.find('\\', parent.size() + 1) == std::string::npos;
+}
+
+}  // namespace
+
+FakeSystem::RegistryKey& FakeSystem::AddRegistryKey(View view, const std::string& path) {
+  std::string full;
+  RegistryKey* key = nullptr;
+  for (const std::string& part : SplitPath(path)) {
+    full += (full.empty() ? "" : "\\") + Upper(part);
+    key = &Tree(view)[full];
+    if (key->name.empty()) key->name = part;
+  }
+  return *key;
+}
+
+void FakeSystem::SetRegistryValue(View view, const std::string& path, const std::string& name,
+                                  std::uint32_t type, const std::string& data) {
+  AddRegistryKey(view, path).values[Upper(name)] = {type, data};
+}
+
+void FakeSystem::SetRegistryText(View view, const std::string& path, const std::string& name,
+                                 const std::string& text, std::uint32_t type) {
+  SetRegistryValue(view, path, name, type, text + '\0');
+}
+
+bool FakeSystem::HasRegistryKey(View view, const std::string& path) const {
+  return Tree(view).count(Upper(path)) != 0;
+}
+
+std::optional<FakeSystem::RegistryValue> FakeSystem::RegistryValueOf(
+    View view, const std::string& path, const std::string& name) const {
+  const auto key = Tree(view).find(Upper(path));
+  if (key == Tree(view).end()) return std::nullopt;
+  const auto value = key->second.values.find(Upper(name));
+  if (value == key->second.values.end()) return std::nullopt;
+  return value->second;
+}
+
+std::optional<std::string> FakeSystem::RegistryTextOf(View view, const std::string& path,
+                                                      const std::string& name) const {
+  const std::optional<RegistryValue> value = RegistryValueOf(view, path, name);
+  if (!value) return std::nullopt;
+  return value->data.substr(0, value->data.find('\0'));
+}
+
+std::vector<std::string> FakeSystem::RegistryKeyPaths(View view) const {
+  std::vector<std::string> paths;
+  for (const auto& [upper, key] : Tree(view)) {
+    std::string path;
+    std::string prefix;
+    for (const std::string& part : SplitPath(upper)) {
+      prefix += (prefix.empty() ? "" : "\\") + part;
+      path += (path.empty() ? "" : "\\") + Tree(view).at(prefix).name;
+    }
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+bool FakeSystem::KeyPath(uninstaller::RegKey key, const std::string& subKey, std::uint32_t mask,
+                         View& view, std::string& path) const {
+  view = (mask & kWow64Key64) != 0 ? View::Bit64 : View::Default;
+  if (const char* root = RootName(key)) {
+    path = root;
+  } else {
+    const auto open = openKeys_.find(key);
+    // A key opened in one view is not used for a relative path in the other.
+    if (open == openKeys_.end() || open->second.view != view) return false;
+    path = open->second.path;
+  }
+  if (subKey.empty()) return true;
+  for (const std::string& part : SplitPath(subKey)) {
+    if (part.empty()) return false;  // a leading, doubled or trailing backslash
+  }
+  path += "\\" + Upper(subKey);
+  return true;
+}
+
+FakeSystem::RegistryKey* FakeSystem::FindKey(uninstaller::RegKey key) {
+  const auto open = openKeys_.find(key);
+  if (open == openKeys_.end()) return nullptr;
+  const auto found = Tree(open->second.view).find(open->second.path);
+  return found == Tree(open->second.view).end() ? nullptr : &found->second;
+}
+
+std::int32_t FakeSystem::RegOpenKeyExA(uninstaller::RegKey key, const std::string& subKey,
+                                       std::uint32_t access, uninstaller::RegKey& result) {
+  calls.push_back("RegOpenKeyExA " + subKey + " " + Hex(access));
+  View view;
+  std::string path;
+  if (!KeyPath(key, subKey, access, view, path)) return kErrorInvalidParameter;
+  const bool isRoot = path.find('\\') == std::string::npos;
+  if (isRoot) {
+    RegistryKey& root = Tree(view)[path];
+    if (root.name.empty()) root.name = path;
+  }
+  const auto found = Tree(view).find(path);
+  if (found == Tree(view).end()) return kErrorFileNotFound;
+  if (found->second.denied) return kErrorAccessDenied;
+  result = 0xE000 + 0x10 * nextHandle_++;
+  openKeys_[result] = {view, path};
+  ++registryKeysHeld;
+  return kSuccess;
+}
+
+std::int32_t FakeSystem::RegQueryValueExA(uninstaller::RegKey key, const std::string& valueName,
+                                          std::uint32_t& type, std::string* data,
+                                          std::uint32_t& size) {
+  calls.push_back("RegQueryValueExA " + valueName + (data ? " data" : " size"));
+  RegistryKey* open = FindKey(key);
+  if (open == nullptr) return kErrorInvalidHandle;
+  const auto value = open->values.find(Upper(valueName));
+  if (value == open->values.end()) return kErrorFileNotFound;
+  type = value->second.type;
+  const auto needed = static_cast<std::uint32_t>(value->second.data.size());
+  if (data != nullptr && size < needed) {
+    size = needed;
+    return kErrorMoreData;
+  }
+  if (data != nullptr) *data = value->second.data;
+  size = needed;
+  return kSuccess;
+}
+
+std::int32_t FakeSystem::RegSetValueExA(uninstaller::RegKey key, const std::string& valueName,
+                                        std::uint32_t type, const std::string& data) {
+  calls.push_back("RegSetValueExA " + valueName + " " + std::to_string(type));
+  RegistryKey* open = FindKey(key);
+  if (open == nullptr) return kErrorInvalidHandle;
+  if (open->writeFails) return kErrorAccessDenied;
+  open->values[Upper(valueName)] = {type, data};
+  return kSuccess;
+}
+
+std::int32_t FakeSystem::RegDeleteValueA(uninstaller::RegKey key, const std::string& valueName) {
+  calls.push_back("RegDeleteValueA " + valueName);
+  RegistryKey* open = FindKey(key);
+  if (open == nullptr) return kErrorInvalidHandle;
+  return open->values.erase(Upper(valueName)) != 0 ? kSuccess : kErrorFileNotFound;
+}
+
+std::int32_t FakeSystem::RegQueryInfoKeyA(uninstaller::RegKey key, std::uint32_t& subKeys,
+                                          std::uint32_t& maxSubKeyLength) {
+  calls.push_back("RegQueryInfoKeyA");
+  const auto open = openKeys_.find(key);
+  if (open == openKeys_.end()) return kErrorInvalidHandle;
+  subKeys = 0;
+  maxSubKeyLength = 0;
+  for (const auto& [path, child] : Tree(open->second.view)) {
+    if (!IsChildPath(open->second.path, path)) continue;
+    ++subKeys;
+    maxSubKeyLength = std::max(maxSubKeyLength, static_cast<std::uint32_t>(child.name.size()));
+  }
+  return kSuccess;
+}
+
+std::int32_t FakeSystem::RegEnumKeyExA(uninstaller::RegKey key, std::uint32_t index,
+                                       std::uint32_t bufferLength, std::string& name) {
+  calls.push_back("RegEnumKeyExA " + std::to_string(index));
+  const auto open = openKeys_.find(key);
+  if (open == openKeys_.end()) return kErrorInvalidHandle;
+  std::uint32_t i = 0;
+  for (const auto& [path, child] : Tree(open->second.view)) {
+    if (!IsChildPath(open->second.path, path) || i++ != index) continue;
+    if (child.name.size() + 1 > bufferLength) return kErrorMoreData;
+    name = child.name;
+    return kSuccess;
+  }
+  return kErrorNoMoreItems;
+}
+
+std::int32_t FakeSystem::RegDeleteKeyExA(uninstaller::RegKey key, const std::string& subKey,
+                                         std::uint32_t samDesired) {
+  calls.push_back("RegDeleteKeyExA " + subKey + " " + Hex(samDesired));
+  View view;
+  std::string path;
+  if (!KeyPath(key, subKey, samDesired, view, path)) return kErrorInvalidParameter;
+  if (path.find('\\') == std::string::npos) return kErrorAccessDenied;  // a root stays
+  const auto found = Tree(view).find(path);
+  if (found == Tree(view).end()) return kErrorFileNotFound;
+  if (found->second.undeletable) return kErrorAccessDenied;
+  for (const auto& [other, child] : Tree(view)) {
+    if (IsChildPath(path, other)) return kErrorAccessDenied;  // it still has a subkey
+  }
+  Tree(view).erase(found);
+  return kSuccess;
+}
+
+std::int32_t FakeSystem::RegCloseKey(uninstaller::RegKey key) {
+  calls.push_back("RegCloseKey");
+  if (RootName(key) != nullptr) return kSuccess;
+  if (openKeys_.erase(key) == 0) return kErrorInvalidHandle;
+  --registryKeysHeld;
+  return kSuccess;
+}
+
+// --- Programs.
+
+namespace {
+constexpr std::uint32_t kMaskNoCloseProcess = 0x40;
+constexpr std::uint32_t kStillActive = 259;
+}  // namespace
+
+bool FakeSystem::ShellExecuteExA(uninstaller::ShellExecuteInfo& info) {
+  calls.push_back("ShellExecuteExA " + info.lpVerb + " " + info.lpFile);
+  info.hProcess = 0;
+  if (shellExecuteExFails) return false;
+  StartedProgram program;
+  program.how = "ShellExecuteExA";
+  program.runsForPolls = programRunsForPolls;
+  if ((info.fMask & kMaskNoCloseProcess) != 0 && !shellGivesNoProcess) {
+    info.hProcess = 0xB000 + 0x10 * nextHandle_++;
+    programs_[info.hProcess] = started.size();
+    ++tokensHeld;
+  }
+  program.shell = info;
+  started.push_back(program);
+  return true;
+}
+
+bool FakeSystem::GetExitCodeProcess(uninstaller::KernelHandle process, std::uint32_t& exitCode) {
+  calls.push_back("GetExitCodeProcess");
+  const auto found = programs_.find(process);
+  if (exitCodeQueryFails || found == programs_.end()) return false;
+  StartedProgram& program = started[found->second];
+  if (program.runsForPolls == 0) {
+    exitCode = program.exitCode;
+    return true;
+  }
+  if (program.runsForPolls > 0) --program.runsForPolls;
+  exitCode = kStillActive;
+  return true;
+}
+
+bool FakeSystem::CreateProcessA(const std::string& commandLine, std::uint32_t creationFlags,
+                                const char* currentDirectory, int showCommand,
+                                uninstaller::ProcessInformation& information) {
+  calls.push_back("CreateProcessA " + commandLine);
+  information = {};
+  if (createProcessFails) return false;
+  StartedProgram program;
+  program.how = "CreateProcessA";
+  program.commandLine = commandLine;
+  program.creationFlags = creationFlags;
+  if (currentDirectory != nullptr) program.currentDirectory = currentDirectory;
+  program.show = showCommand;
+  program.runsForPolls = programRunsForPolls;
+  information.hProcess = 0xB000 + 0x10 * nextHandle_++;
+  information.hThread = information.hProcess + 1;
+  programs_[information.hProcess] = started.size();
+  tokensHeld += 2;
+  started.push_back(program);
+  return true;
+}
+
+std::uint32_t FakeSystem::WaitForSingleObject(uninstaller::KernelHandle handle,
+                                              std::uint32_t milliseconds) {
+  calls.push_back("WaitForSingleObject " + Hex(milliseconds));
+  const auto found = programs_.find(handle);
+  if (found == programs_.end()) return 0xFFFFFFFF;  // WAIT_FAILED
+  started[found->second].waitedFor = true;
+  started[found->second].runsForPolls = 0;
+  return 0;  // WAIT_OBJECT_0: the program has ended
+}
+
+// --- Fonts, COM servers, type libraries, INI files.
+
+bool FakeSystem::RemoveFontResourceA(const std::string& fileName) {
+  calls.push_back("RemoveFontResourceA " + fileName);
+  return loadedFonts.erase(fileName) != 0;
+}
+
+uninstaller::GuardedCall FakeSystem::LoadLibraryA(const std::string& fileName,
+                                                  uninstaller::ModuleHandle& module) {
+  calls.push_back("LoadLibraryA " + fileName);
+  module = 0;
+  const auto found = libraries.find(fileName);
+  if (found == libraries.end()) return uninstaller::GuardedCall::Returned;
+  if (found->second.loadFaults) return uninstaller::GuardedCall::Faulted;
+  module = 0xC000 + 0x10 * nextHandle_++;
+  modules_[module] = fileName;
+  ++found->second.loadCount;
+  return uninstaller::GuardedCall::Returned;
+}
+
+uninstaller::GuardedCall FakeSystem::DllUnregisterServer(uninstaller::ProcHandle function,
+                                                         std::int32_t& result) {
+  calls.push_back("DllUnregisterServer");
+  Library& library = libraries.at(modules_.at(function - 1));
+  ++library.unregisterCalls;
+  if (library.unregisterFaults) return uninstaller::GuardedCall::Faulted;
+  result = library.unregisterResult;
+  return uninstaller::GuardedCall::Returned;
+}
+
+uninstaller::GuardedCall FakeSystem::FreeLibrary(uninstaller::ModuleHandle module) {
+  calls.push_back("FreeLibrary");
+  Library& library = libraries.at(modules_.at(module));
+  if (library.freeFaults) return uninstaller::GuardedCall::Faulted;
+  --library.loadCount;
+  modules_.erase(module);
+  return uninstaller::GuardedCall::Returned;
+}
+
+std::u16string FakeSystem::MultiByteToWideChar(std::uint32_t codePage, const std::string& text) {
+  calls.push_back("MultiByteToWideChar " + std::to_string(codePage));
+  std::u16string wide;
+  for (const char c : text) wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+  return wide;
+}
+
+std::int32_t FakeSystem::LoadTypeLib(const std::u16string& fileName,
+                                     uninstaller::TypeLibHandle& typeLib) {
+  std::string narrow;
+  for (const char16_t c : fileName) narrow += static_cast<char>(c);
+  calls.push_back("LoadTypeLib " + narrow);
+  typeLib = 0;
+  if (typeLibraries.count(narrow) == 0) return static_cast<std::int32_t>(0x80029C4Au);
+  typeLib = 0xF000 + 0x10 * nextHandle_++;
+  typeLibs_[typeLib] = narrow;
+  ++typeLibsHeld;
+  return 0;
+}
+
+std::int32_t FakeSystem::GetLibAttr(uninstaller::TypeLibHandle typeLib,
+                                    uninstaller::TypeLibAttributes& attributes) {
+  calls.push_back("GetLibAttr");
+  const TypeLibrary& library = typeLibraries.at(typeLibs_.at(typeLib));
+  if (library.attributesFail) return static_cast<std::int32_t>(0x80004005u);  // E_FAIL
+  attributes = library.attributes;
+  attributes.record = typeLib + 1;
+  ++libAttrsHeld;
+  return 0;
+}
+
+void FakeSystem::ReleaseTLibAttr(uninstaller::TypeLibHandle, uninstaller::LibAttrHandle) {
+  calls.push_back("ReleaseTLibAttr");
+  --libAttrsHeld;
+}
+
+void FakeSystem::ReleaseTypeLib(uninstaller::TypeLibHandle typeLib) {
+  calls.push_back("ReleaseTypeLib");
+  typeLibs_.erase(typeLib);
+  --typeLibsHeld;
+}
+
+std::int32_t FakeSystem::UnRegisterTypeLib(const uninstaller::Guid& libId,
+                                           std::uint16_t majorVersion, std::uint16_t minorVersion,
+                                           std::uint32_t lcid, std::int32_t syskind) {
+  calls.push_back("UnRegisterTypeLib");
+  unregisteredTypeLibs.push_back({libId, majorVersion, minorVersion, lcid, syskind});
+  return 0;
+}
+
+bool FakeSystem::WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                            const std::string& fileName) {
+  auto text = [](const char* s) { return s != nullptr ? std::string(s) : std::string("(null)"); };
+  calls.push_back("WritePrivateProfileStringA " + text(section) + " " + text(key) + " " +
+                  text(value) + " " + fileName);
+  if (section == nullptr && key == nullptr && value == nullptr) return true;  // a flush
+  const auto file = files.find(Resolve(fileName));
+  if (section == nullptr || key == nullptr || value != nullptr || file == files.end()) return false;
+  file->second = DeleteProfileKey(file->second, section, key);
+  return true;
 }
 
 }  // namespace fake

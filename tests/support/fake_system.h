@@ -125,6 +125,92 @@ class FakeSystem : public uninstaller::System {
   bool groupsCallFails = false;
   std::vector<Group> tokenGroups;
 
+  // --- Registry. The fake keeps the two views wholly apart (Windows splits only some parts).
+  // Keys are named by their full path from the root name ("HKEY_CURRENT_USER\\Environment") and
+  // matched without regard to case, as are value names. Data are the raw bytes stored.
+  enum class View { Default, Bit64 };
+  struct RegistryValue {
+    std::uint32_t type;
+    std::string data;
+  };
+  struct RegistryKey {
+    std::string name;                             // the last part of the path, as created
+    std::map<std::string, RegistryValue> values;  // upper-cased name -> value
+    bool denied = false;                          // cannot be opened with KEY_ALL_ACCESS
+    bool undeletable = false;                     // RegDeleteKeyExA fails on it
+    bool writeFails = false;                      // RegSetValueExA fails on it
+  };
+  // Adds a key (and the keys above it) in one view; returns it for its flags.
+  RegistryKey& AddRegistryKey(View view, const std::string& path);
+  // Writes a value, adding its key.
+  void SetRegistryValue(View view, const std::string& path, const std::string& name,
+                        std::uint32_t type, const std::string& data);
+  // A text value: the text and its ending zero.
+  void SetRegistryText(View view, const std::string& path, const std::string& name,
+                       const std::string& text, std::uint32_t type = 1);
+  bool HasRegistryKey(View view, const std::string& path) const;
+  std::optional<RegistryValue> RegistryValueOf(View view, const std::string& path,
+                                               const std::string& name) const;
+  // A text value's text up to its first zero byte.
+  std::optional<std::string> RegistryTextOf(View view, const std::string& path,
+                                            const std::string& name) const;
+  // The names of the keys in one view, as created, in order.
+  std::vector<std::string> RegistryKeyPaths(View view) const;
+  int registryKeysHeld = 0;  // keys opened and not yet closed
+
+  // --- Programs started through ShellExecuteExA or CreateProcessA. Each runs until its exit code
+  // has been asked for `runsForPolls` times (-1: for ever), or until WaitForSingleObject.
+  struct StartedProgram {
+    std::string how;  // "ShellExecuteExA" or "CreateProcessA"
+    uninstaller::ShellExecuteInfo shell;
+    std::string commandLine;
+    std::uint32_t creationFlags = 0;
+    std::optional<std::string> currentDirectory;
+    int show = 0;
+    int runsForPolls = 0;
+    std::uint32_t exitCode = 0;
+    bool waitedFor = false;
+  };
+  std::vector<StartedProgram> started;
+  bool shellExecuteExFails = false;
+  bool shellGivesNoProcess = false;  // the request is served without a new process
+  bool createProcessFails = false;
+  int programRunsForPolls = 0;  // for the programs started from now on
+  bool exitCodeQueryFails = false;
+  bool applicationTerminated = false;
+
+  // --- Fonts: the font files whose resources are loaded.
+  std::set<std::string> loadedFonts;
+
+  // --- Libraries that LoadLibraryA can load, by the path given.
+  struct Library {
+    bool loadFaults = false;    // its start-up code faults
+    bool hasUnregister = true;  // exports DllUnregisterServer
+    std::int32_t unregisterResult = 0;
+    bool unregisterFaults = false;
+    bool freeFaults = false;  // its clean-up code faults
+    int unregisterCalls = 0;
+    int loadCount = 0;  // loaded and not freed
+  };
+  std::map<std::string, Library> libraries;
+
+  // --- Type libraries that LoadTypeLib can load, by the path given.
+  struct TypeLibrary {
+    bool attributesFail = false;
+    uninstaller::TypeLibAttributes attributes;
+  };
+  std::map<std::string, TypeLibrary> typeLibraries;
+  struct TypeLibUnregistration {
+    uninstaller::Guid libId;
+    std::uint16_t majorVersion;
+    std::uint16_t minorVersion;
+    std::uint32_t lcid;
+    std::int32_t syskind;
+  };
+  std::vector<TypeLibUnregistration> unregisteredTypeLibs;
+  int typeLibsHeld = 0;
+  int libAttrsHeld = 0;
+
   // --- What was done, for the tests: one line per operation, in order.
   std::vector<std::string> calls;
   int sidsHeld = 0;
@@ -212,6 +298,51 @@ class FakeSystem : public uninstaller::System {
   void SetApplicationTitle(const std::string& title) override;
   void SetProgressBarPosition(int position) override;
   void CloseMainWindow() override;
+  bool Terminated() override;
+
+  std::int32_t RegOpenKeyExA(uninstaller::RegKey key, const std::string& subKey,
+                             std::uint32_t access, uninstaller::RegKey& result) override;
+  std::int32_t RegQueryValueExA(uninstaller::RegKey key, const std::string& valueName,
+                                std::uint32_t& type, std::string* data,
+                                std::uint32_t& size) override;
+  std::int32_t RegSetValueExA(uninstaller::RegKey key, const std::string& valueName,
+                              std::uint32_t type, const std::string& data) override;
+  std::int32_t RegDeleteValueA(uninstaller::RegKey key, const std::string& valueName) override;
+  std::int32_t RegQueryInfoKeyA(uninstaller::RegKey key, std::uint32_t& subKeys,
+                                std::uint32_t& maxSubKeyLength) override;
+  std::int32_t RegEnumKeyExA(uninstaller::RegKey key, std::uint32_t index,
+                             std::uint32_t bufferLength, std::string& name) override;
+  std::int32_t RegDeleteKeyExA(uninstaller::RegKey key, const std::string& subKey,
+                               std::uint32_t samDesired) override;
+  std::int32_t RegCloseKey(uninstaller::RegKey key) override;
+
+  bool ShellExecuteExA(uninstaller::ShellExecuteInfo& info) override;
+  bool GetExitCodeProcess(uninstaller::KernelHandle process, std::uint32_t& exitCode) override;
+  bool CreateProcessA(const std::string& commandLine, std::uint32_t creationFlags,
+                      const char* currentDirectory, int showCommand,
+                      uninstaller::ProcessInformation& information) override;
+  std::uint32_t WaitForSingleObject(uninstaller::KernelHandle handle,
+                                    std::uint32_t milliseconds) override;
+
+  bool RemoveFontResourceA(const std::string& fileName) override;
+  uninstaller::GuardedCall LoadLibraryA(const std::string& fileName,
+                                        uninstaller::ModuleHandle& module) override;
+  uninstaller::GuardedCall DllUnregisterServer(uninstaller::ProcHandle function,
+                                               std::int32_t& result) override;
+  uninstaller::GuardedCall FreeLibrary(uninstaller::ModuleHandle module) override;
+  std::u16string MultiByteToWideChar(std::uint32_t codePage, const std::string& text) override;
+  std::int32_t LoadTypeLib(const std::u16string& fileName,
+                           uninstaller::TypeLibHandle& typeLib) override;
+  std::int32_t GetLibAttr(uninstaller::TypeLibHandle typeLib,
+                          uninstaller::TypeLibAttributes& attributes) override;
+  void ReleaseTLibAttr(uninstaller::TypeLibHandle typeLib,
+                       uninstaller::LibAttrHandle record) override;
+  void ReleaseTypeLib(uninstaller::TypeLibHandle typeLib) override;
+  std::int32_t UnRegisterTypeLib(const uninstaller::Guid& libId, std::uint16_t majorVersion,
+                                 std::uint16_t minorVersion, std::uint32_t lcid,
+                                 std::int32_t syskind) override;
+  bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                  const std::string& fileName) override;
 
  private:
   // The path with a link above it replaced by the link's target.
@@ -227,6 +358,28 @@ class FakeSystem : public uninstaller::System {
   std::map<uninstaller::FindHandle, std::pair<std::vector<uninstaller::FindData>, std::size_t>>
       finds_;
   std::uintptr_t nextHandle_ = 1;
+
+  // Registry: one tree per view, by upper-cased full path; open keys by handle.
+  struct OpenKey {
+    View view;
+    std::string path;  // upper-cased full path
+  };
+  std::map<std::string, RegistryKey>& Tree(View view) { return registry_[view == View::Bit64]; }
+  const std::map<std::string, RegistryKey>& Tree(View view) const {
+    return registry_[view == View::Bit64];
+  }
+  // The key that `key` and `subKey` name in the view of `mask`, upper-cased; false when the path
+  // is malformed or `key` is neither a root nor an open key of that view.
+  bool KeyPath(uninstaller::RegKey key, const std::string& subKey, std::uint32_t mask, View& view,
+               std::string& path) const;
+  RegistryKey* FindKey(uninstaller::RegKey key);
+  std::map<std::string, RegistryKey> registry_[2];
+  std::map<uninstaller::RegKey, OpenKey> openKeys_;
+  // Programs by process handle; thread handles are process handle + 1.
+  std::map<uninstaller::KernelHandle, std::size_t> programs_;
+  // Loaded libraries by module handle, and their DllUnregisterServer by address.
+  std::map<uninstaller::ModuleHandle, std::string> modules_;
+  std::map<uninstaller::TypeLibHandle, std::string> typeLibs_;
 };
 
 }  // namespace fake

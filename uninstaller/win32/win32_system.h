@@ -92,6 +92,47 @@ class Win32System : public System {
 
   Application* application_ = nullptr;
   Form1* form_ = nullptr;
+
+  // --- The entry handlers' operations, in win32_system_entries.cpp.
+ public:
+  bool Terminated() override;
+
+  std::int32_t RegOpenKeyExA(RegKey key, const std::string& subKey, std::uint32_t access,
+                             RegKey& result) override;
+  std::int32_t RegQueryValueExA(RegKey key, const std::string& valueName, std::uint32_t& type,
+                                std::string* data, std::uint32_t& size) override;
+  std::int32_t RegSetValueExA(RegKey key, const std::string& valueName, std::uint32_t type,
+                              const std::string& data) override;
+  std::int32_t RegDeleteValueA(RegKey key, const std::string& valueName) override;
+  std::int32_t RegQueryInfoKeyA(RegKey key, std::uint32_t& subKeys,
+                                std::uint32_t& maxSubKeyLength) override;
+  std::int32_t RegEnumKeyExA(RegKey key, std::uint32_t index, std::uint32_t bufferLength,
+                             std::string& name) override;
+  std::int32_t RegDeleteKeyExA(RegKey key, const std::string& subKey,
+                               std::uint32_t samDesired) override;
+  std::int32_t RegCloseKey(RegKey key) override;
+
+  bool ShellExecuteExA(ShellExecuteInfo& info) override;
+  bool GetExitCodeProcess(KernelHandle process, std::uint32_t& exitCode) override;
+  bool CreateProcessA(const std::string& commandLine, std::uint32_t creationFlags,
+                      const char* currentDirectory, int showCommand,
+                      ProcessInformation& information) override;
+  std::uint32_t WaitForSingleObject(KernelHandle handle, std::uint32_t milliseconds) override;
+
+  bool RemoveFontResourceA(const std::string& fileName) override;
+  GuardedCall LoadLibraryA(const std::string& fileName, ModuleHandle& module) override;
+  GuardedCall DllUnregisterServer(ProcHandle function, std::int32_t& result) override;
+  GuardedCall FreeLibrary(ModuleHandle module) override;
+  std::u16string MultiByteToWideChar(std::uint32_t codePage, const std::string& text) override;
+  std::int32_t LoadTypeLib(const std::u16string& fileName, TypeLibHandle& typeLib) override;
+  std::int32_t GetLibAttr(TypeLibHandle typeLib, TypeLibAttributes& attributes) override;
+  void ReleaseTLibAttr(TypeLibHandle typeLib, LibAttrHandle record) override;
+  void ReleaseTypeLib(TypeLibHandle typeLib) override;
+  std::int32_t UnRegisterTypeLib(const Guid& libId, std::uint16_t majorVersion,
+                                 std::uint16_t minorVersion, std::uint32_t lcid,
+                                 std::int32_t syskind) override;
+  bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                  const std::string& fileName) override;
 };
 
 }  // namespace uninstaller::win32
