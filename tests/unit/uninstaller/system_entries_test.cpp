@@ -1,0 +1,226 @@
+#include "system_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_system.h"
+
+namespace uninstaller {
+namespace {
+
+std::vector<std::string> Calls(const fake::FakeSystem& system, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& call : system.calls) {
+    if (call.rfind(prefix, 0) == 0) out.push_back(call);
+  }
+  return out;
+}
+
+TEST(RemoveFontEntry, OnlyAnExistingFileIsRemovedAndMessagesArePumpedAlways) {
+  struct Row {
+    const char* entry;
+    bool removed;
+  } rows[] = {
+      {"C:\\Windows\\Fonts\\app.ttf", true},
+      {"C:\\Windows\\Fonts\\gone.ttf", false},
+      {"C:\\Windows\\Fonts\\Folder.ttf", false},  // a folder does not count
+      {"C:\\Windows\\Fonts\\app.ttf*?x", false},  // the whole text is the path
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.entry);
+    fake::FakeSystem system;
+    system.AddFile("C:\\Windows\\Fonts\\app.ttf");
+    system.AddFolder("C:\\Windows\\Fonts\\Folder.ttf");
+    system.loadedFonts = {"C:\\Windows\\Fonts\\app.ttf"};
+    UninstallerState state;
+    RemoveFontEntry(system, state, row.entry);
+    EXPECT_EQ(Calls(system, "RemoveFontResourceA").size(), row.removed ? 1u : 0u);
+    EXPECT_EQ(system.loadedFonts.empty(), row.removed);
+    EXPECT_TRUE(system.HasFile("C:\\Windows\\Fonts\\app.ttf"));  // the file itself stays
+    EXPECT_EQ(system.pumps, 1);
+  }
+}
+
+class ActiveXTest : public ::testing::Test {
+ protected:
+  static constexpr char kServer[] = "C:\\App\\server.dll";
+  void SetUp() override {
+    system_.AddFile(kServer);
+    system_.AddFile("C:\\App\\readme.txt");
+    system_.libraries[kServer] = {};
+  }
+  void Run(const std::string& entry) { UnregisterActiveXEntry(system_, state_, entry); }
+  fake::FakeSystem::Library& Server() { return system_.libraries[kServer]; }
+
+  fake::FakeSystem system_;
+  UninstallerState state_;
+};
+
+TEST_F(ActiveXTest, TheExportIsCalledOnceAndTheLibraryFreedUnlessItsCodeFaulted) {
+  struct Row {
+    const char* what;
+    std::string entry;
+    void (*setUp)(fake::FakeSystem::Library&);
+    int calls;
+    int stillLoaded;
+    int pumps;
+  } rows[] = {
+      {"unregisters", kServer, [](auto&) {}, 1, 0, 1},
+      {"reports failure", kServer, [](auto& l) { l.unregisterResult = int32_t(0x80004005); }, 1, 0,
+       1},
+      {"faults in its export", kServer, [](auto& l) { l.unregisterFaults = true; }, 1, 1, 1},
+      {"faults while loading", kServer, [](auto& l) { l.loadFaults = true; }, 0, 0, 1},
+      {"faults while freed", kServer, [](auto& l) { l.freeFaults = true; }, 1, 1, 1},
+      {"lacks the export", kServer, [](auto& l) { l.hasUnregister = false; }, 0, 1, 0},
+      {"is no library", "C:\\App\\readme.txt", [](auto&) {}, 0, 0, 0},
+      {"is missing", "C:\\App\\gone.dll", [](auto&) {}, 0, 0, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    system_ = fake::FakeSystem();
+    SetUp();
+    row.setUp(Server());
+    EXPECT_NO_THROW(Run(row.entry));
+    EXPECT_EQ(Server().unregisterCalls, row.calls);
+    EXPECT_EQ(Server().loadCount, row.stillLoaded);
+    EXPECT_EQ(system_.pumps, row.pumps);
+    EXPECT_TRUE(system_.HasFile(kServer));
+  }
+}
+
+TEST_F(ActiveXTest, AFaultingServerDoesNotStopTheNextEntry) {
+  const std::string other = "C:\\App\\other.dll";
+  system_.AddFile(other);
+  system_.libraries[other] = {};
+  Server().unregisterFaults = true;
+  Run(kServer);
+  Run(other);
+  EXPECT_EQ(system_.libraries[other].unregisterCalls, 1);
+  EXPECT_EQ(system_.libraries[other].loadCount, 0);
+  EXPECT_EQ(Calls(system_, "LoadLibraryA"),
+            (std::vector<std::string>{"LoadLibraryA C:\\App\\server.dll",
+                                      "LoadLibraryA C:\\App\\other.dll"}));
+}
+
+class TypeLibraryTest : public ::testing::Test {
+ protected:
+  static constexpr char kFile[] = "C:\\App\\types.tlb";
+  void SetUp() override {
+    system_.AddFile(kFile);
+    system_.AddFile("C:\\App\\plain.txt");
+    auto& library = system_.typeLibraries[kFile];
+    library.attributes.guid = {0x12345678, 0x9ABC, 0xDEF0, {1, 2, 3, 4, 5, 6, 7, 8}};
+    library.attributes.wMajorVerNum = 2;
+    library.attributes.wMinorVerNum = 7;
+    library.attributes.lcid = 0x409;
+    library.attributes.syskind = 1;
+  }
+  void TearDown() override {
+    EXPECT_EQ(system_.typeLibsHeld, 0);
+    EXPECT_EQ(system_.libAttrsHeld, 0);
+    EXPECT_EQ(system_.pumps, 0);  // never pumps
+  }
+  void Run(const std::string& entry) { UnregisterTypeLibraryEntry(system_, state_, entry); }
+
+  fake::FakeSystem system_;
+  UninstallerState state_;
+};
+
+TEST_F(TypeLibraryTest, TheLibraryIsUnregisteredByItsOwnAttributes) {
+  Run(kFile);
+  ASSERT_EQ(system_.unregisteredTypeLibs.size(), 1u);
+  const auto& done = system_.unregisteredTypeLibs[0];
+  EXPECT_EQ(done.libId.data1, 0x12345678u);
+  EXPECT_EQ(done.libId.data2, 0x9ABC);
+  EXPECT_EQ(done.libId.data3, 0xDEF0);
+  EXPECT_EQ(done.libId.data4[7], 8);
+  EXPECT_EQ(done.majorVersion, 2);
+  EXPECT_EQ(done.minorVersion, 7);
+  EXPECT_EQ(done.lcid, 0x409u);
+  EXPECT_EQ(done.syskind, 1);
+  EXPECT_EQ(Calls(system_, "MultiByteToWideChar"),
+            (std::vector<std::string>{"MultiByteToWideChar 3"}));  // the thread's code page
+  EXPECT_EQ(Calls(system_, "Release"),
+            (std::vector<std::string>{"ReleaseTLibAttr", "ReleaseTypeLib"}));
+  EXPECT_TRUE(system_.HasFile(kFile));
+}
+
+TEST_F(TypeLibraryTest, NothingIsUnregisteredWithoutALibraryOrItsAttributes) {
+  system_.typeLibraries[kFile].attributesFail = true;
+  for (const char* entry : {"C:\\App\\gone.tlb", "C:\\App\\plain.txt", kFile}) {
+    SCOPED_TRACE(entry);
+    Run(entry);
+  }
+  EXPECT_TRUE(system_.unregisteredTypeLibs.empty());
+  EXPECT_EQ(Calls(system_, "LoadTypeLib"),
+            (std::vector<std::string>{"LoadTypeLib C:\\App\\plain.txt",
+                                      "LoadTypeLib C:\\App\\types.tlb"}));
+}
+
+class IniValueTest : public ::testing::Test {
+ protected:
+  static constexpr char kIni[] = "C:\\App\\app.ini";
+  static constexpr char kContent[] =
+      "[Settings]\r\nPath=C:\\App\r\nOther=1\r\n[More]\r\nPath=x\r\n";
+  void SetUp() override { system_.AddFile(kIni, kContent); }
+  void Run(const std::string& entry) { DeleteIniValueEntry(system_, state_, entry); }
+
+  fake::FakeSystem system_;
+  UninstallerState state_;
+};
+
+TEST_F(IniValueTest, TheKeyLeavesItsSectionWhenItIsThere) {
+  const std::string withoutPath = "[Settings]\r\nOther=1\r\n[More]\r\nPath=x\r\n";
+  struct Row {
+    std::string entry;
+    std::string content;
+    int pumps;
+  } rows[] = {
+      {"C:\\App\\app.ini*?Settings*?Path", withoutPath, 1},
+      {"C:\\App\\app.ini*?settings*?PATH", withoutPath, 1},
+      {"C:\\App\\app.ini*?Settings*?Absent", kContent, 1},
+      {"C:\\App\\app.ini*?Absent*?Path", kContent, 1},
+      {"C:\\App\\app.ini*?*?Path", kContent, 1},
+      {"C:\\App\\app.ini*?Settings*? Path", kContent, 1},  // fields are not trimmed
+      // Other than three fields: ignored without a pump.
+      {"C:\\App\\app.ini*?Settings*?", kContent, 0},
+      {"C:\\App\\app.ini*?Settings", kContent, 0},
+      {"C:\\App\\app.ini*?Settings*?Path*?x", kContent, 0},
+      {"", kContent, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.entry);
+    system_ = fake::FakeSystem();
+    SetUp();
+    Run(row.entry);
+    EXPECT_EQ(system_.files[kIni], row.content);
+    EXPECT_EQ(system_.pumps, row.pumps);
+    const bool deleted = row.content != kContent;
+    // Beside the flush, only a key that is there is deleted.
+    EXPECT_EQ(Calls(system_, "WritePrivateProfileStringA").size() -
+                  Calls(system_, "WritePrivateProfileStringA (null)").size(),
+              deleted ? 1u : 0u);
+  }
+}
+
+TEST_F(IniValueTest, AMissingFileIsNeitherReadNorCreated) {
+  Run("C:\\App\\missing.ini*?Settings*?Path");
+  EXPECT_FALSE(system_.HasFile("C:\\App\\missing.ini"));
+  EXPECT_TRUE(Calls(system_, "WritePrivateProfileStringA").empty());
+  EXPECT_TRUE(Calls(system_, "GetPrivateProfileStringA").empty());
+  EXPECT_EQ(system_.pumps, 1);
+}
+
+TEST_F(IniValueTest, TheFieldsStayInEntryFieldsAndTheFileIsFlushedAfterTheDeletion) {
+  Run("C:\\App\\app.ini*?Settings*?Path");
+  EXPECT_EQ(state_.EntryFields, (std::vector<std::string>{"C:\\App\\app.ini", "Settings", "Path"}));
+  EXPECT_EQ(Calls(system_, "WritePrivateProfileStringA"),
+            (std::vector<std::string>{
+                "WritePrivateProfileStringA Settings Path (null) C:\\App\\app.ini",
+                "WritePrivateProfileStringA (null) (null) (null) C:\\App\\app.ini"}));
+}
+
+}  // namespace
+}  // namespace uninstaller
