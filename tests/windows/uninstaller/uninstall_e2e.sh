@@ -1,0 +1,252 @@
+#!/usr/bin/env bash
+# End to end under Wine: stages an installation in the test run's prefix, starts Uninstall.exe from
+# the installation folder as a user would, answers its boxes, and checks what is left.
+#   uninstall_e2e.sh STATE_DIR UNINSTALL_EXE HELPER_EXE SCENARIO
+# Scenarios:
+#   silent          "/S": no box; everything listed goes, the main program ends with exit code 4
+#   blank-temp      the same with a blank in the temporary folder's path (a user name with a blank)
+#   interactive     the boxes answered Yes, Yes, OK; the same result
+#   declined        the confirmation answered No: exit code 1, nothing copied or removed
+#   keep-running    the main-program question answered No: nothing removed, the copy stays
+#   script-missing  no Uninstall.ini beside the program: the box names it, exit code 1
+set -euo pipefail
+
+state=${1:?state folder} uninstall=${2:?Uninstall.exe} helper=${3:?helper} scenario=${4:?scenario}
+# shellcheck disable=SC1091
+. "$state/env"
+wine=$WINELOADER
+drive_c=$WINEPREFIX/drive_c
+root=$drive_c/e2e-$scenario
+outside=$drive_c/e2e-$scenario-outside
+win_root="C:\\e2e-$scenario"
+caption="Ostrum test $scenario"
+work=$(mktemp -d "$state/e2e-$scenario.XXXXXX")
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+run_helper() { "$wine" "$helper" "$@" | tr -d '\r'; }
+
+# Background Windows programs, each started through the helper; their output goes to $work/NAME.
+declare -A started=()
+start() {
+  local name=$1
+  shift
+  "$wine" "$helper" "$@" >"$work/$name" 2>&1 &
+  started[$name]=$!
+}
+value() { tr -d '\r' <"$work/$1" | sed -n "s/^$2=//p" | head -n1; }
+finish() {  # waits for one background helper (at most 60 s) and gives its exit line
+  local name=$1 pid=${started[$1]}
+  for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$pid" 2>/dev/null || true
+  unset "started[$name]"
+  value "$name" exit
+}
+
+# The user's temporary folder is set in the prefix's per-user environment (Wine takes TEMP and TMP
+# from there); the values found are put back at the end.
+environment_key='HKCU\Environment'
+declare -A saved_environment=()
+set_temp_folder() {
+  local name line
+  for name in TEMP TMP; do
+    line=$("$wine" reg query "$environment_key" /v "$name" 2>/dev/null | tr -d '\r' |
+      sed -n "s/^ *$name    \(REG_[A-Z_]*\)    \(.*\)$/\1|\2/p")
+    [ -n "$line" ] && saved_environment[$name]=$line
+    "$wine" reg add "$environment_key" /v "$name" /t REG_SZ /d "$1" /f >/dev/null 2>&1
+  done
+}
+restore_temp_folder() {
+  local name
+  for name in "${!saved_environment[@]}"; do
+    "$wine" reg add "$environment_key" /v "$name" /t "${saved_environment[$name]%%|*}" \
+      /d "${saved_environment[$name]#*|}" /f >/dev/null 2>&1
+  done
+}
+
+victim_pid=""
+cleanup() {
+  [ -n "$victim_pid" ] && run_helper kill "$victim_pid" >/dev/null 2>&1 || true
+  restore_temp_folder
+  local name
+  for name in "${!started[@]}"; do finish "$name" >/dev/null; done
+  if [ "$failures" -ne 0 ]; then
+    for f in "$work"/*; do [ -f "$f" ] && { echo "--- $(basename "$f")"; tr -d '\r' <"$f"; }; done
+  fi
+  rm -rf "$work" "$root" "$outside" "$drive_c/e2e temp folder"
+}
+trap cleanup EXIT
+
+if [ "$scenario" = blank-temp ]; then
+  mkdir -p "$drive_c/e2e temp folder"
+  set_temp_folder 'C:\e2e temp folder'
+fi
+temp_dir=$("$wine" winepath -u "$(run_helper temp)" 2>/dev/null)
+[ "$scenario" != blank-temp ] || [[ "$temp_dir" == *" "* ]] || fail "the temporary folder was not changed"
+temp_files=(QXUninstall.exe QXUninstall.ini QXCommand.bat)
+rm -f "${temp_files[@]/#/$temp_dir/}"
+
+# --- The staged installation.
+rm -rf "$root" "$outside"
+mkdir -p "$root/App/Data/Deep" "$root/Group/Sub" "$root/Shared/EmptyA/EmptyB" "$root/Shared/NonEmpty" \
+  "$outside/sub"
+for f in App/app.dat App/readonly.txt App/hidden.dat App/system.dat App/Data/Deep/x.bin \
+  Group/Dunvello.lnk Group/desktop.ini Group/Sub/help.lnk \
+  Shared/listed1.txt Shared/listed2.txt Shared/readonly-listed.txt Shared/unlisted.txt \
+  Shared/NonEmpty/keep.txt; do
+  echo "$f" >"$root/$f"
+done
+echo keep1 >"$outside/keep1.txt"
+echo keep2 >"$outside/sub/keep2.txt"
+chmod a-w "$root/App/readonly.txt" "$root/Shared/readonly-listed.txt"
+# A folder link inside the installation folder that points outside it.
+ln -s "$outside" "$root/App/Data/link"
+run_helper attrib "$win_root\\App\\hidden.dat" 22
+run_helper attrib "$win_root\\App\\system.dat" 24
+run_helper attrib "$win_root\\Group\\desktop.ini" 26
+cp "$uninstall" "$root/App/Uninstall.exe"
+# The main program: the helper under the name the script gives (in another folder and case).
+cp "$helper" "$root/App/Dunvello.exe"
+
+if [ "$scenario" != script-missing ]; then
+  sed 's/$/\r/' >"$root/App/Uninstall.ini" <<INI
+[General]
+Admin=1
+MainExecutable=C:\\Program Files\\Elsewhere\\DUNVELLO.EXE
+UninstallForce=1
+InstallDir=$win_root\\App
+ProgramGroupDir=$win_root\\Group
+[Messages]
+0=$caption
+1=Remove Dunvello?%nAll of its files go.
+2=Dunvello is removed.
+4=Dunvello is running.%nClose it?
+[Files]
+1=$win_root\\Shared\\listed1.txt
+2=$win_root\\Shared\\readonly-listed.txt
+3=$win_root\\Shared\\missing.txt
+4=$win_root\\Shared\\listed2.txt
+5=$win_root\\App\\app.dat
+[Folders]
+1=$win_root\\Shared\\EmptyA
+2=$win_root\\Shared\\EmptyA\\EmptyB
+3=$win_root\\Shared\\NonEmpty
+INI
+fi
+
+# --- The run.
+start victim run "$win_root\\App\\Dunvello.exe" sleep 600000
+for _ in $(seq 1 100); do victim_pid=$(value victim pid); [ -n "$victim_pid" ] && break; sleep 0.1; done
+[ -n "$victim_pid" ] || fail "the main program did not start"
+
+case "$scenario" in
+  silent | blank-temp | interactive | keep-running) start second wait-exit QXUninstall.exe 60000 ;;
+esac
+switch=()
+case "$scenario" in silent | blank-temp) switch=(/S) ;; esac
+start first run "$win_root\\App\\Uninstall.exe" "${switch[@]}"
+
+# Answers one box and checks what it showed: answer NAME CAPTION BUTTON TEXT BUTTONS DEFAULT ICON OWNER
+answer() {
+  local name=$1 box_caption=$2 button=$3
+  run_helper answer "$box_caption" "$button" >"$work/$name" || fail "$name: no box \"$box_caption\""
+  local expected=("text=$4" "buttons=$5" "default=$6" "icon=$7" "owner=$8") line
+  for line in "${expected[@]}"; do
+    grep -qxF -- "$line" "$work/$name" || fail "$name: expected $line"
+  done
+}
+
+expect_exit() {  # expect_exit NAME CODE
+  local code
+  code=$(finish "$1")
+  [ "$code" = "$2" ] || fail "$1: exit code '${code}', expected $2"
+}
+
+case "$scenario" in
+  silent | blank-temp)
+    expect_exit first 0
+    expect_exit second 0
+    ;;
+  interactive)
+    answer confirmation "$caption" yes "Remove Dunvello?|All of its files go." yes,no no question none
+    expect_exit first 0
+    answer main-program "$caption" yes "Dunvello is running.|Close it?" yes,no yes warning none
+    answer done "$caption" ok "Dunvello is removed." ok ok information TForm1
+    expect_exit second 0
+    ;;
+  declined)
+    answer confirmation "$caption" no "Remove Dunvello?|All of its files go." yes,no no question none
+    expect_exit first 1
+    ;;
+  keep-running)
+    answer confirmation "$caption" yes "Remove Dunvello?|All of its files go." yes,no no question none
+    expect_exit first 0
+    answer main-program "$caption" no "Dunvello is running.|Close it?" yes,no yes warning none
+    expect_exit second 0
+    ;;
+  script-missing)
+    answer missing Uninstall ok "File \"$win_root\\App\\Uninstall.ini\" not found." ok ok error none
+    expect_exit first 1
+    ;;
+  *)
+    echo "unknown scenario $scenario" >&2
+    exit 2
+    ;;
+esac
+
+# --- What is left.
+exists() { [ -e "$root/$1" ] || [ -L "$root/$1" ]; }
+listed_gone=(Shared/listed1.txt Shared/listed2.txt Shared/EmptyA Group)
+always_stays=(Shared/readonly-listed.txt Shared/unlisted.txt Shared/NonEmpty/keep.txt)
+staged=(App/app.dat App/readonly.txt App/hidden.dat App/system.dat App/Data/Deep/x.bin
+  Group/Dunvello.lnk Group/desktop.ini Group/Sub/help.lnk Shared/listed1.txt Shared/listed2.txt
+  Shared/EmptyA/EmptyB)
+
+[ "$(cat "$outside/keep1.txt" 2>/dev/null)" = keep1 ] || fail "the link's target lost keep1.txt"
+[ "$(cat "$outside/sub/keep2.txt" 2>/dev/null)" = keep2 ] || fail "the link's target lost sub/keep2.txt"
+for f in "${always_stays[@]}"; do exists "$f" || fail "$f was not listed for removal but is gone"; done
+
+case "$scenario" in
+  silent | blank-temp | interactive)
+    for f in "${listed_gone[@]}"; do exists "$f" && fail "$f is still there"; done
+    # Wine cannot remove a folder link through any Windows call (Windows removes the link itself):
+    # the link and the folders that hold it may stay, nothing else of the installation folder.
+    if [ -e "$root/App" ]; then
+      left=$(cd "$root/App" && find . -mindepth 1 | sort | tr '\n' ' ')
+      [ "$left" = "./Data ./Data/link " ] || fail "the installation folder still holds: $left"
+    fi
+    expect_exit victim 4
+    victim_pid=""
+    # The clean-up batch file runs once the copy has ended.
+    for _ in $(seq 1 300); do
+      left=""
+      for f in "${temp_files[@]}"; do [ -e "$temp_dir/$f" ] && left+="$f "; done
+      [ -z "$left" ] && break
+      sleep 0.1
+    done
+    [ -z "$left" ] || fail "the temporary folder still holds $left"
+    ;;
+  declined | script-missing | keep-running)
+    for f in "${staged[@]}"; do exists "$f" || fail "$f was removed"; done
+    [ -z "$(value victim exit)" ] || fail "the main program was ended"
+    if [ "$scenario" = keep-running ]; then
+      for f in QXUninstall.exe QXUninstall.ini; do
+        [ -e "$temp_dir/$f" ] || fail "the temporary copy $f is gone"
+      done
+      [ -e "$temp_dir/QXCommand.bat" ] && fail "a batch file was written"
+      rm -f "${temp_files[@]/#/$temp_dir/}"
+    else
+      for f in "${temp_files[@]}"; do [ -e "$temp_dir/$f" ] && fail "$f was copied"; done
+    fi
+    ;;
+esac
+
+if [ "$failures" -ne 0 ]; then
+  echo "$scenario: $failures failure(s)"
+  exit 1
+fi
+echo "$scenario: passed"
