@@ -1,6 +1,7 @@
 #include "uninstall_driver.h"
 
 #include "cleanup_batch.h"
+#include "entry_handlers.h"
 #include "folder_tree.h"
 #include "paths.h"
 #include "processes.h"
@@ -194,7 +195,7 @@ StepTable MakeStepTable(const EntryHandlers& h) {
   return built;
 }
 
-StepTable ShippedStepTable() { return MakeStepTable(EntryHandlers{}); }
+StepTable ShippedStepTable() { return MakeStepTable(AllEntryHandlers()); }
 
 void RunUninstall(System& system, UninstallerState& state, const StepTable& steps) {
   if (state.IsSilent) {

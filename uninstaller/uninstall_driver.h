@@ -49,7 +49,7 @@ struct EntryHandlers {
 
 // The eleven steps in their order, `Files` and `Folders` performed by the driver itself.
 StepTable MakeStepTable(const EntryHandlers& handlers);
-// The steps whose handlers are built.
+// The eleven steps with every entry handler: what the program runs.
 StepTable ShippedStepTable();
 
 // The driver's own entries.

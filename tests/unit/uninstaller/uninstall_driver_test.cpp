@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -61,7 +62,7 @@ class DriverTest : public ::testing::Test {
   UninstallerState state_;
 };
 
-TEST(StepTable, ElevenRowsInOrderAndOnlyTheBuiltOnesShipped) {
+TEST(StepTable, ElevenRowsInOrderAllOfThemShipped) {
   fake::FakeSystem system;
   const StepTable all = MakeStepTable(RecordingHandlers(system));
   ASSERT_EQ(all.size(), 11u);
@@ -69,7 +70,7 @@ TEST(StepTable, ElevenRowsInOrderAndOnlyTheBuiltOnesShipped) {
 
   std::vector<std::string> shipped;
   for (const StepRow& row : ShippedStepTable()) shipped.push_back(row.section);
-  EXPECT_EQ(shipped, (std::vector<std::string>{"Files", "Folders"}));
+  EXPECT_EQ(shipped, std::vector<std::string>(std::begin(kSections), std::end(kSections)));
 }
 
 TEST_F(DriverTest, RunsTheElevenStepsInOrderAndDirectionWithWhatFollowsEach) {
