@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # End to end under Wine: stages an installation in the test run's prefix, starts Uninstall.exe from
-# the installation folder as a user would, answers its boxes, and checks what is left.
+# the installation folder as a user would, answers its boxes, and checks what is left: files and
+# folders, registry values and keys, environment variables, an INI value, and what the programs
+# that the script runs before and after the removal saw.
 #   uninstall_e2e.sh STATE_DIR UNINSTALL_EXE HELPER_EXE SCENARIO
 # Scenarios:
 #   silent          "/S": no box; everything listed goes, the main program ends with exit code 4
@@ -19,6 +21,11 @@ drive_c=$WINEPREFIX/drive_c
 root=$drive_c/e2e-$scenario
 outside=$drive_c/e2e-$scenario-outside
 win_root="C:\\e2e-$scenario"
+win_outside="C:\\e2e-$scenario-outside"
+registry_key="HKCU\\Software\\E2E-$scenario"
+# The uninstaller runs as an administrator here: the machine's environment is the one it changes.
+machine_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+variable="E2E_${scenario//-/_}"
 caption="Ostrum test $scenario"
 work=$(mktemp -d "$state/e2e-$scenario.XXXXXX")
 
@@ -39,6 +46,12 @@ start() {
   started[$name]=$!
 }
 value() { tr -d '\r' <"$work/$1" | sed -n "s/^$2=//p" | head -n1; }
+# A registry value as "TYPE|DATA", empty when there is none: registry_value KEY NAME
+registry_value() {
+  "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+    sed -n "s/^ *$2    \(REG_[A-Z_]*\)    \(.*\)$/\1|\2/p" || true
+}
+key_exists() { "$wine" reg query "$1" >/dev/null 2>&1; }
 finish() {  # waits for one background helper (at most 60 s) and gives its exit line
   local name=$1 pid=${started[$1]}
   for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -77,6 +90,10 @@ cleanup() {
   if [ "$failures" -ne 0 ]; then
     for f in "$work"/*; do [ -f "$f" ] && { echo "--- $(basename "$f")"; tr -d '\r' <"$f"; }; done
   fi
+  "$wine" reg delete "$registry_key" /f >/dev/null 2>&1 || true
+  for name in "${variable}_PATH" "${variable}_OLD"; do
+    "$wine" reg delete "$machine_environment" /v "$name" /f >/dev/null 2>&1 || true
+  done
   rm -rf "$work" "$root" "$outside" "$drive_c/e2e temp folder"
 }
 trap cleanup EXIT
@@ -109,6 +126,16 @@ run_helper attrib "$win_root\\App\\hidden.dat" 22
 run_helper attrib "$win_root\\App\\system.dat" 24
 run_helper attrib "$win_root\\Group\\desktop.ini" 26
 cp "$uninstall" "$root/App/Uninstall.exe"
+# Registry values and keys, environment variables and an INI file that the script names.
+"$wine" reg delete "$registry_key" /f >/dev/null 2>&1 || true
+for name in Installed Keep; do
+  "$wine" reg add "$registry_key\\App" /v $name /d 1 /f >/dev/null 2>&1
+done
+"$wine" reg add "$registry_key\\App\\Tree\\Deep" /v x /d 1 /f >/dev/null 2>&1
+"$wine" reg add "$machine_environment" /v "${variable}_PATH" /t REG_EXPAND_SZ \
+  /d 'C:\A;C:\App;%SystemRoot%' /f >/dev/null 2>&1
+"$wine" reg add "$machine_environment" /v "${variable}_OLD" /d old /f >/dev/null 2>&1
+printf '[Settings]\r\nPath=C:\\App\r\nKeep=1\r\n' >"$root/Shared/settings.ini"
 # The main program: the helper under the name the script gives (in another folder and case).
 cp "$helper" "$root/App/Dunvello.exe"
 
@@ -125,6 +152,19 @@ ProgramGroupDir=$win_root\\Group
 1=Remove Dunvello?%nAll of its files go.
 2=Dunvello is removed.
 4=Dunvello is running.%nClose it?
+[RegistryValues]
+1=3HKEY_CURRENT_USER\\Software\\E2E-$scenario\\App*?Installed
+[RegistryKeys]
+1=6hkey_current_user\\Software\\E2E-$scenario\\App\\Tree
+[Environment]
+1=U${variable}_PATH*?C:\\App
+2=D${variable}_OLD
+[ExecBeforeUninstall]
+1=C:\\windows\\system32\\cmd.exe*?/c if exist $win_root\\Shared\\listed1.txt echo present>$win_outside\\before.txt*?HIDE*?YES*?no
+[INIValues]
+1=$win_root\\Shared\\settings.ini*?Settings*?PATH
+[ExecAfterUninstall]
+1=C:\\windows\\system32\\cmd.exe*?/c if not exist $win_root\\Shared\\listed1.txt echo gone>$win_outside\\after.txt*?HIDE*?YES*?no
 [Files]
 1=$win_root\\Shared\\listed1.txt
 2=$win_root\\Shared\\readonly-listed.txt
@@ -201,7 +241,8 @@ esac
 # --- What is left.
 exists() { [ -e "$root/$1" ] || [ -L "$root/$1" ]; }
 listed_gone=(Shared/listed1.txt Shared/listed2.txt Shared/EmptyA Group)
-always_stays=(Shared/readonly-listed.txt Shared/unlisted.txt Shared/NonEmpty/keep.txt)
+always_stays=(Shared/readonly-listed.txt Shared/unlisted.txt Shared/NonEmpty/keep.txt
+  Shared/settings.ini)
 staged=(App/app.dat App/readonly.txt App/hidden.dat App/system.dat App/Data/Deep/x.bin
   Group/Dunvello.lnk Group/desktop.ini Group/Sub/help.lnk Shared/listed1.txt Shared/listed2.txt
   Shared/EmptyA/EmptyB)
@@ -209,10 +250,38 @@ staged=(App/app.dat App/readonly.txt App/hidden.dat App/system.dat App/Data/Deep
 [ "$(cat "$outside/keep1.txt" 2>/dev/null)" = keep1 ] || fail "the link's target lost keep1.txt"
 [ "$(cat "$outside/sub/keep2.txt" 2>/dev/null)" = keep2 ] || fail "the link's target lost sub/keep2.txt"
 for f in "${always_stays[@]}"; do exists "$f" || fail "$f was not listed for removal but is gone"; done
+[ "$(registry_value "$registry_key\\App" Keep)" = "REG_SZ|1" ] || fail "the registry value Keep went"
+
+# The entries of the other step sections: removed (or run) in a removal, untouched otherwise.
+check_step_sections() {  # check_step_sections removed|untouched
+  local app="$registry_key\\App" path old ini
+  path=$(registry_value "$machine_environment" "${variable}_PATH")
+  old=$(registry_value "$machine_environment" "${variable}_OLD")
+  ini=$(tr -d '\r' <"$root/Shared/settings.ini")
+  if [ "$1" = removed ]; then
+    [ -z "$(registry_value "$app" Installed)" ] || fail "the registry value Installed is still there"
+    key_exists "$app\\Tree" && fail "the registry key Tree is still there"
+    [ "$path" = 'REG_EXPAND_SZ|C:\A;%SystemRoot%' ] || fail "${variable}_PATH holds $path"
+    [ -z "$old" ] || fail "${variable}_OLD is still there"
+    [ "$ini" = $'[Settings]\nKeep=1' ] || fail "settings.ini holds: $ini"
+    grep -q present "$outside/before.txt" 2>/dev/null || fail "the program before ran late or not at all"
+    grep -q gone "$outside/after.txt" 2>/dev/null || fail "the program after ran early or not at all"
+  else
+    [ "$(registry_value "$app" Installed)" = "REG_SZ|1" ] || fail "the registry value Installed is gone"
+    key_exists "$app\\Tree\\Deep" || fail "the registry key Tree is gone"
+    [ "$path" = 'REG_EXPAND_SZ|C:\A;C:\App;%SystemRoot%' ] || fail "${variable}_PATH holds $path"
+    [ -n "$old" ] || fail "${variable}_OLD is gone"
+    [ "$ini" = $'[Settings]\nPath=C:\\App\nKeep=1' ] || fail "settings.ini holds: $ini"
+    if [ -e "$outside/before.txt" ] || [ -e "$outside/after.txt" ]; then
+      fail "a program of the script ran"
+    fi
+  fi
+}
 
 case "$scenario" in
   silent | blank-temp | interactive)
     for f in "${listed_gone[@]}"; do exists "$f" && fail "$f is still there"; done
+    check_step_sections removed
     # Wine cannot remove a folder link through any Windows call (Windows removes the link itself):
     # the link and the folders that hold it may stay, nothing else of the installation folder.
     if [ -e "$root/App" ]; then
@@ -232,6 +301,7 @@ case "$scenario" in
     ;;
   declined | script-missing | keep-running)
     for f in "${staged[@]}"; do exists "$f" || fail "$f was removed"; done
+    check_step_sections untouched
     [ -z "$(value victim exit)" ] || fail "the main program was ended"
     if [ "$scenario" = keep-running ]; then
       for f in QXUninstall.exe QXUninstall.ini; do
