@@ -6,6 +6,20 @@
 
 namespace fake {
 
+std::vector<std::string> FakeSystem::CallsStartingWith(
+    const std::vector<std::string>& prefixes) const {
+  std::vector<std::string> out;
+  for (const std::string& call : calls) {
+    for (const std::string& prefix : prefixes) {
+      if (call.rfind(prefix, 0) == 0) {
+        out.push_back(call);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
 std::string FakeSystem::GetPrivateProfileStringA(const std::string& section, const char* key,
                                                  const std::string& defaultValue,
                                                  std::uint32_t size, const std::string& fileName) {

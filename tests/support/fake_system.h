@@ -213,6 +213,8 @@ class FakeSystem : public uninstaller::System {
 
   // --- What was done, for the tests: one line per operation, in order.
   std::vector<std::string> calls;
+  // The calls whose text starts with one of `prefixes`, in the order they were made.
+  std::vector<std::string> CallsStartingWith(const std::vector<std::string>& prefixes) const;
   int sidsHeld = 0;
   int tokensHeld = 0;  // tokens, snapshots and process handles
   int findsHeld = 0;

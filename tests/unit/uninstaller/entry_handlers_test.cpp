@@ -69,15 +69,7 @@ TEST(AllEntryHandlers, AWholeRunRemovesWhatEachSectionListsInTheStepsOrder) {
                                              "RemoveDirectoryA",
                                              "ShellExecuteA",
                                              "CreateFileAndWriteA"};
-  std::vector<std::string> order;
-  for (const std::string& call : system.calls) {
-    for (const std::string& prefix : prefixes) {
-      if (call.rfind(prefix, 0) == 0) {
-        order.push_back(call);
-        break;
-      }
-    }
-  }
+  const std::vector<std::string> order = system.CallsStartingWith(prefixes);
   EXPECT_EQ(order, (std::vector<std::string>{
                        "RegDeleteValueA Installed",
                        "RegDeleteKeyExA Sub 0x0",

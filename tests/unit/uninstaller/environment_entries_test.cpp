@@ -17,14 +17,6 @@ constexpr char kUserKey[] = "HKEY_CURRENT_USER\\Environment";
 constexpr char kMachineKey[] =
     "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 
-std::vector<std::string> Calls(const fake::FakeSystem& system, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const std::string& call : system.calls) {
-    if (call.rfind(prefix, 0) == 0) out.push_back(call);
-  }
-  return out;
-}
-
 // A user without administrator rights on a 32-bit script: the user's key in the default view.
 class EnvironmentTest : public ::testing::Test {
  protected:
@@ -108,7 +100,7 @@ TEST_F(EnvironmentTest, AVariableThatHoldsNoTextIsLeftAsItWas) {
     system_.calls.clear();
     system_.pumps = 0;
     Apply("UOdd*?x");
-    EXPECT_EQ(Calls(system_, "RegSetValueExA").size(), row.written ? 1u : 0u);
+    EXPECT_EQ(system_.CallsStartingWith({"RegSetValueExA"}).size(), row.written ? 1u : 0u);
     if (row.written) {
       EXPECT_EQ(Text("Odd"), *row.written);
     } else {
@@ -157,7 +149,7 @@ TEST_F(EnvironmentTest, WriteDeleteAndTheLettersThatDoNothing) {
       EXPECT_EQ(Type(row.name), row.type);
     }
     // The key is opened and closed and messages pumped, whatever the letter.
-    EXPECT_EQ(Calls(system_, "RegOpenKeyExA").size(), 1u);
+    EXPECT_EQ(system_.CallsStartingWith({"RegOpenKeyExA"}).size(), 1u);
     EXPECT_EQ(system_.pumps, 1);
   }
 }
@@ -193,7 +185,7 @@ TEST(EnvironmentKey, TheRightsChooseTheKeyAndTheScriptTheView) {
         EXPECT_EQ(system.RegistryTextOf(view, key, "VAR").has_value(), !chosen);
       }
     }
-    EXPECT_EQ(Calls(system, "RegOpenKeyExA").at(0).substr(14),
+    EXPECT_EQ(system.CallsStartingWith({"RegOpenKeyExA"}).at(0).substr(14),
               std::string(row.key).substr(std::string(row.key).find('\\') + 1) + " " + row.mask);
   }
 }
@@ -209,7 +201,7 @@ TEST(EnvironmentKey, AKeyThatCannotBeOpenedChangesNothingAndTheOtherIsNotTried) 
     ApplyEnvironmentEntry(system, state, "DVAR");
     ApplyEnvironmentEntry(system, state, "WVAR*?y");
     EXPECT_EQ(system.RegistryTextOf(View::Default, kUserKey, "VAR"), "x");
-    EXPECT_EQ(Calls(system, "RegOpenKeyExA").size(), 2u);
+    EXPECT_EQ(system.CallsStartingWith({"RegOpenKeyExA"}).size(), 2u);
     EXPECT_EQ(system.pumps, 0);
   }
 }

@@ -10,14 +10,6 @@
 namespace uninstaller {
 namespace {
 
-std::vector<std::string> Calls(const fake::FakeSystem& system, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const std::string& call : system.calls) {
-    if (call.rfind(prefix, 0) == 0) out.push_back(call);
-  }
-  return out;
-}
-
 TEST(DeleteFolderTree, ResetsEveryFileThatIsNotArchiveOnlyAndRemovesTheWholeTree) {
   fake::FakeSystem system;
   system.AddFile("C:\\Other\\keep.txt");  // beside the folder named: never reached through ".."
@@ -36,7 +28,7 @@ TEST(DeleteFolderTree, ResetsEveryFileThatIsNotArchiveOnlyAndRemovesTheWholeTree
   EXPECT_TRUE(system.HasFile("C:\\Other\\keep.txt"));
   EXPECT_EQ(system.files.size(), 1u);
   EXPECT_EQ(system.pumps, 6);  // one per file, none per folder
-  EXPECT_EQ(Calls(system, "SetFileAttributesA"),
+  EXPECT_EQ(system.CallsStartingWith({"SetFileAttributesA"}),
             (std::vector<std::string>{
                 "SetFileAttributesA C:\\App\\Hidden\\deep\\inner.txt 32",
                 "SetFileAttributesA C:\\App\\hidden.txt 32",
@@ -112,8 +104,8 @@ TEST(DeleteFolderTree, RemovesFolderLinksWithoutEnteringThem) {
   EXPECT_TRUE(system.HasFile("C:\\Shared\\precious.txt"));
   EXPECT_EQ(system.fileAttributes.at("C:\\Shared\\precious.txt"), 0x21u);
   EXPECT_TRUE(system.HasFolder("C:\\Shared\\Inner"));
-  EXPECT_TRUE(Calls(system, "FindFirstFileA C:\\App\\Link").empty());
-  EXPECT_TRUE(Calls(system, "FindFirstFileA C:\\Group").empty());
+  EXPECT_TRUE(system.CallsStartingWith({"FindFirstFileA C:\\App\\Link"}).empty());
+  EXPECT_TRUE(system.CallsStartingWith({"FindFirstFileA C:\\Group"}).empty());
 }
 
 TEST(DeleteFolderTree, AMissingOrEmptyFolder) {
@@ -122,7 +114,7 @@ TEST(DeleteFolderTree, AMissingOrEmptyFolder) {
   DeleteFolderTree(system, "C:\\Empty");
   DeleteFolderTree(system, "C:\\Missing");
   EXPECT_FALSE(system.HasFolder("C:\\Empty"));
-  EXPECT_EQ(Calls(system, "RemoveDirectoryA"),
+  EXPECT_EQ(system.CallsStartingWith({"RemoveDirectoryA"}),
             (std::vector<std::string>{"RemoveDirectoryA C:\\Empty", "RemoveDirectoryA C:\\Missing"}));
   EXPECT_EQ(system.findsHeld, 0);
 }

@@ -12,20 +12,6 @@
 namespace uninstaller {
 namespace {
 
-std::vector<std::string> CallsStartingWith(const fake::FakeSystem& system,
-                                           const std::vector<std::string>& prefixes) {
-  std::vector<std::string> out;
-  for (const std::string& call : system.calls) {
-    for (const std::string& prefix : prefixes) {
-      if (call.rfind(prefix, 0) == 0) {
-        out.push_back(call);
-        break;
-      }
-    }
-  }
-  return out;
-}
-
 struct FindCase {
   const char* label;
   std::function<void(fake::FakeSystem&)> arrange;
@@ -86,7 +72,7 @@ TEST(FindProcessIdByName, TakesAFreshSnapshotOfEverythingEachTime) {
   EXPECT_TRUE(IsProcessRunning(system, "Dunvello.exe"));
   system.processes.clear();
   EXPECT_FALSE(IsProcessRunning(system, "Dunvello.exe"));
-  EXPECT_EQ(CallsStartingWith(system, {"CreateToolhelp32Snapshot"}),
+  EXPECT_EQ(system.CallsStartingWith({"CreateToolhelp32Snapshot"}),
             (std::vector<std::string>(2, "CreateToolhelp32Snapshot 15 0")));
 }
 
@@ -95,7 +81,7 @@ TEST(KillProcess, AsksForExitCode4WithTerminateRightOnly) {
   system.processes = {{77, "Dunvello.exe"}, {78, "Other.exe"}};
   KillProcess(system, 77);
   EXPECT_EQ(system.terminated, (std::map<std::uint32_t, std::uint32_t>{{77, 4}}));
-  EXPECT_EQ(CallsStartingWith(system, {"OpenProcess", "TerminateProcess"}),
+  EXPECT_EQ(system.CallsStartingWith({"OpenProcess", "TerminateProcess"}),
             (std::vector<std::string>{"OpenProcess 1 0 77", "TerminateProcess 4"}));
   EXPECT_EQ(system.tokensHeld, 0);
 
@@ -145,7 +131,7 @@ TEST(RebootWindows, OnePlainRequestThenThePrivilegeAndOneRetry) {
     c.arrange(system);
     RebootWindows(system);
     EXPECT_EQ(system.reboots, c.reboots);
-    EXPECT_EQ(CallsStartingWith(system, {"ExitWindowsEx", "OpenProcessToken", "LookupPrivilegeValueA",
+    EXPECT_EQ(system.CallsStartingWith({"ExitWindowsEx", "OpenProcessToken", "LookupPrivilegeValueA",
                                          "AdjustTokenPrivileges"}),
               c.calls);
     EXPECT_EQ(system.tokensHeld, 0);

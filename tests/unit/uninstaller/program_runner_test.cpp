@@ -11,20 +11,6 @@
 namespace uninstaller {
 namespace {
 
-std::vector<std::string> Calls(const fake::FakeSystem& system,
-                               const std::vector<std::string>& prefixes) {
-  std::vector<std::string> out;
-  for (const std::string& call : system.calls) {
-    for (const std::string& prefix : prefixes) {
-      if (call.rfind(prefix, 0) == 0) {
-        out.push_back(call);
-        break;
-      }
-    }
-  }
-  return out;
-}
-
 TEST(SplitEntryFields, EverySeparatorBreaksTheLineAndATrailingOneAddsNoField) {
   struct Row {
     const char* entry;
@@ -159,7 +145,7 @@ TEST_F(ProgramEntryTest, AnEntryOfOtherThanFiveFieldsStartsNothingAndPumpsNothin
     Run(entry);
   }
   EXPECT_TRUE(Starts().empty());
-  EXPECT_TRUE(Calls(system_, {"GetFileAttributesA"}).empty());
+  EXPECT_TRUE(system_.CallsStartingWith({"GetFileAttributesA"}).empty());
   EXPECT_EQ(system_.pumps, 0);
 }
 
@@ -176,8 +162,7 @@ TEST_F(ProgramEntryTest, AnElevatedWaitPollsWithTheWindowResponsiveUntilTheProgr
   system_.programRunsForPolls = 2;
   Run("C:\\App\\setup.exe*?*?HIDE*?YES*?YES");
   EXPECT_EQ(
-      Calls(system_,
-            {"ShellExecuteExA", "ProcessMessages", "GetExitCodeProcess", "Sleep", "CloseHandle"}),
+      system_.CallsStartingWith({"ShellExecuteExA", "ProcessMessages", "GetExitCodeProcess", "Sleep", "CloseHandle"}),
       (std::vector<std::string>{
           "ShellExecuteExA runas C:\\App\\setup.exe", "ProcessMessages", "GetExitCodeProcess",
           "Sleep 100", "ProcessMessages", "GetExitCodeProcess", "Sleep 100", "ProcessMessages",
@@ -205,7 +190,7 @@ TEST_F(ProgramEntryTest, AnElevatedWaitNeverWaitsWithoutEnd) {
     system_.shellGivesNoProcess = row.noProcess;
     system_.exitCodeQueryFails = row.queryFails;
     Run("C:\\App\\setup.exe*?*?HIDE*?YES*?YES");
-    EXPECT_EQ(Calls(system_, {"GetExitCodeProcess"}).size(), row.polls);
+    EXPECT_EQ(system_.CallsStartingWith({"GetExitCodeProcess"}).size(), row.polls);
     EXPECT_EQ(system_.pumps, static_cast<int>(row.polls) + 1);
   }
 }
@@ -214,7 +199,7 @@ TEST_F(ProgramEntryTest, APlainWaitBlocksWithoutPumpingAndClosesBothHandles) {
   system_.programRunsForPolls = -1;
   Run("C:\\App\\setup.exe*?/x*?HIDE*?YES*?no");
   EXPECT_EQ(
-      Calls(system_, {"CreateProcessA", "ProcessMessages", "WaitForSingleObject", "CloseHandle"}),
+      system_.CallsStartingWith({"CreateProcessA", "ProcessMessages", "WaitForSingleObject", "CloseHandle"}),
       (std::vector<std::string>{"CreateProcessA \"C:\\App\\setup.exe\" /x",
                                 "WaitForSingleObject 0xFFFFFFFF", "CloseHandle", "CloseHandle",
                                 "ProcessMessages"}));
@@ -234,7 +219,7 @@ TEST_F(ProgramEntryTest, AStartThatFailsIsNotRetriedAndTheRunGoesOn) {
   system_.createProcessFails = true;
   Run("C:\\App\\setup.exe*?*?HIDE*?YES*?YES");
   Run("C:\\App\\setup.exe*?*?HIDE*?YES*?no");
-  EXPECT_EQ(Calls(system_, {"ShellExecuteExA", "CreateProcessA", "GetExitCodeProcess",
+  EXPECT_EQ(system_.CallsStartingWith({"ShellExecuteExA", "CreateProcessA", "GetExitCodeProcess",
                             "WaitForSingleObject"}),
             (std::vector<std::string>{"ShellExecuteExA runas C:\\App\\setup.exe",
                                       "CreateProcessA \"C:\\App\\setup.exe\" "}));

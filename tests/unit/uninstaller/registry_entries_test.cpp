@@ -15,14 +15,6 @@ namespace {
 
 using View = fake::FakeSystem::View;
 
-std::vector<std::string> Calls(const fake::FakeSystem& system, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const std::string& call : system.calls) {
-    if (call.rfind(prefix, 0) == 0) out.push_back(call);
-  }
-  return out;
-}
-
 class RegistryEntryTest : public ::testing::Test {
  protected:
   void Value(const std::string& entry) { DeleteRegistryValueEntry(system_, state_, entry); }
@@ -61,7 +53,7 @@ TEST_F(RegistryEntryTest, TheViewCodeChoosesTheViewOfTheValue) {
     EXPECT_EQ(Has(View::Default, app, "InstallPath"), row.deletedIn != View::Default);
     EXPECT_EQ(Has(View::Bit64, app, "InstallPath"), row.deletedIn != View::Bit64);
     EXPECT_EQ(
-        Calls(system_, "RegOpenKeyExA"),
+        system_.CallsStartingWith({"RegOpenKeyExA"}),
         (std::vector<std::string>{"RegOpenKeyExA SOFTWARE\\Vendor\\App " + std::string(row.mask)}));
     EXPECT_EQ(system_.pumps, 1);
   }
@@ -104,7 +96,7 @@ TEST_F(RegistryEntryTest, OnlyTheFourRootNamesInAnyCaseAreAccepted) {
     }
     EXPECT_EQ(system_.pumps, row.deletedUnder != nullptr ? 1 : 0);
     if (row.deletedUnder == nullptr) {
-      EXPECT_TRUE(Calls(system_, "RegOpenKeyExA").empty());
+      EXPECT_TRUE(system_.CallsStartingWith({"RegOpenKeyExA"}).empty());
     }
   }
 }
@@ -140,7 +132,7 @@ TEST_F(RegistryEntryTest, KeyPathAndValueNameAreCutAtTheFirstSeparatorAfterTheBa
       EXPECT_EQ(Has(View::Default, a, name), !(row.path == a && row.name == name)) << name;
     }
     EXPECT_EQ(Has(View::Default, root, "RootValue"), row.path != root);
-    EXPECT_EQ(Calls(system_, "RegDeleteValueA").size(), row.path.empty() ? 0u : 1u);
+    EXPECT_EQ(system_.CallsStartingWith({"RegDeleteValueA"}).size(), row.path.empty() ? 0u : 1u);
     EXPECT_EQ(system_.pumps, 1);
   }
 }
@@ -151,7 +143,7 @@ TEST_F(RegistryEntryTest, AKeyThatCannotBeOpenedWithEveryRightKeepsItsValues) {
   Value("3HKEY_LOCAL_MACHINE\\SOFTWARE\\Locked*?v");
   Key("3HKEY_LOCAL_MACHINE\\SOFTWARE\\Locked");
   EXPECT_TRUE(Has(View::Default, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Locked", "v"));
-  EXPECT_TRUE(Calls(system_, "RegDeleteKeyExA").empty());
+  EXPECT_TRUE(system_.CallsStartingWith({"RegDeleteKeyExA"}).empty());
   EXPECT_EQ(system_.pumps, 2);
 }
 
@@ -191,7 +183,7 @@ TEST_F(RegistryKeyTreeTest, EveryLevelGoesDeepestFirstAndHighestIndexFirst) {
   EXPECT_EQ(Keys(), (std::vector<std::string>{"HKEY_CURRENT_USER", "HKEY_CURRENT_USER\\Software",
                                               "HKEY_CURRENT_USER\\Software\\Vendor",
                                               "HKEY_CURRENT_USER\\Software\\Vendor\\Other"}));
-  EXPECT_EQ(Calls(system_, "RegDeleteKeyExA"),
+  EXPECT_EQ(system_.CallsStartingWith({"RegDeleteKeyExA"}),
             (std::vector<std::string>{"RegDeleteKeyExA B 0x0", "RegDeleteKeyExA A11 0x0",
                                       "RegDeleteKeyExA A1 0x0", "RegDeleteKeyExA A 0x0",
                                       "RegDeleteKeyExA Software\\Vendor\\App 0x0"}));
@@ -218,7 +210,7 @@ TEST_F(RegistryKeyTreeTest, ARootKeyIsNeverDeletedNorEmptied) {
     Key(entry);
   }
   EXPECT_EQ(Keys(), before);
-  EXPECT_TRUE(Calls(system_, "Reg").empty());
+  EXPECT_TRUE(system_.CallsStartingWith({"Reg"}).empty());
   EXPECT_EQ(system_.pumps, 0);
 
   RegistryAccessor registry(system_);
@@ -282,7 +274,7 @@ TEST_F(RegistryEntryTest, TheSameKeyEntryTwiceFindsNothingTheSecondTime) {
   Key("3HKEY_CURRENT_USER\\Software\\Gone");
   Key("3HKEY_CURRENT_USER\\Software\\Gone");
   EXPECT_FALSE(system_.HasRegistryKey(View::Default, "HKEY_CURRENT_USER\\Software\\Gone"));
-  EXPECT_EQ(Calls(system_, "RegDeleteKeyExA").size(), 2u);  // only by the first
+  EXPECT_EQ(system_.CallsStartingWith({"RegDeleteKeyExA"}).size(), 2u);  // only by the first
   EXPECT_EQ(system_.pumps, 2);
 }
 

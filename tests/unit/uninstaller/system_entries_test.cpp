@@ -10,14 +10,6 @@
 namespace uninstaller {
 namespace {
 
-std::vector<std::string> Calls(const fake::FakeSystem& system, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const std::string& call : system.calls) {
-    if (call.rfind(prefix, 0) == 0) out.push_back(call);
-  }
-  return out;
-}
-
 TEST(RemoveFontEntry, OnlyAnExistingFileIsRemovedAndMessagesArePumpedAlways) {
   struct Row {
     const char* entry;
@@ -36,7 +28,7 @@ TEST(RemoveFontEntry, OnlyAnExistingFileIsRemovedAndMessagesArePumpedAlways) {
     system.loadedFonts = {"C:\\Windows\\Fonts\\app.ttf"};
     UninstallerState state;
     RemoveFontEntry(system, state, row.entry);
-    EXPECT_EQ(Calls(system, "RemoveFontResourceA").size(), row.removed ? 1u : 0u);
+    EXPECT_EQ(system.CallsStartingWith({"RemoveFontResourceA"}).size(), row.removed ? 1u : 0u);
     EXPECT_EQ(system.loadedFonts.empty(), row.removed);
     EXPECT_TRUE(system.HasFile("C:\\Windows\\Fonts\\app.ttf"));  // the file itself stays
     EXPECT_EQ(system.pumps, 1);
@@ -99,7 +91,7 @@ TEST_F(ActiveXTest, AFaultingServerDoesNotStopTheNextEntry) {
   Run(other);
   EXPECT_EQ(system_.libraries[other].unregisterCalls, 1);
   EXPECT_EQ(system_.libraries[other].loadCount, 0);
-  EXPECT_EQ(Calls(system_, "LoadLibraryA"),
+  EXPECT_EQ(system_.CallsStartingWith({"LoadLibraryA"}),
             (std::vector<std::string>{"LoadLibraryA C:\\App\\server.dll",
                                       "LoadLibraryA C:\\App\\other.dll"}));
 }
@@ -140,9 +132,9 @@ TEST_F(TypeLibraryTest, TheLibraryIsUnregisteredByItsOwnAttributes) {
   EXPECT_EQ(done.minorVersion, 7);
   EXPECT_EQ(done.lcid, 0x409u);
   EXPECT_EQ(done.syskind, 1);
-  EXPECT_EQ(Calls(system_, "MultiByteToWideChar"),
+  EXPECT_EQ(system_.CallsStartingWith({"MultiByteToWideChar"}),
             (std::vector<std::string>{"MultiByteToWideChar 3"}));  // the thread's code page
-  EXPECT_EQ(Calls(system_, "Release"),
+  EXPECT_EQ(system_.CallsStartingWith({"Release"}),
             (std::vector<std::string>{"ReleaseTLibAttr", "ReleaseTypeLib"}));
   EXPECT_TRUE(system_.HasFile(kFile));
 }
@@ -154,7 +146,7 @@ TEST_F(TypeLibraryTest, NothingIsUnregisteredWithoutALibraryOrItsAttributes) {
     Run(entry);
   }
   EXPECT_TRUE(system_.unregisteredTypeLibs.empty());
-  EXPECT_EQ(Calls(system_, "LoadTypeLib"),
+  EXPECT_EQ(system_.CallsStartingWith({"LoadTypeLib"}),
             (std::vector<std::string>{"LoadTypeLib C:\\App\\plain.txt",
                                       "LoadTypeLib C:\\App\\types.tlb"}));
 }
@@ -199,8 +191,8 @@ TEST_F(IniValueTest, TheKeyLeavesItsSectionWhenItIsThere) {
     EXPECT_EQ(system_.pumps, row.pumps);
     const bool deleted = row.content != kContent;
     // Beside the flush, only a key that is there is deleted.
-    EXPECT_EQ(Calls(system_, "WritePrivateProfileStringA").size() -
-                  Calls(system_, "WritePrivateProfileStringA (null)").size(),
+    EXPECT_EQ(system_.CallsStartingWith({"WritePrivateProfileStringA"}).size() -
+                  system_.CallsStartingWith({"WritePrivateProfileStringA (null)"}).size(),
               deleted ? 1u : 0u);
   }
 }
@@ -208,15 +200,15 @@ TEST_F(IniValueTest, TheKeyLeavesItsSectionWhenItIsThere) {
 TEST_F(IniValueTest, AMissingFileIsNeitherReadNorCreated) {
   Run("C:\\App\\missing.ini*?Settings*?Path");
   EXPECT_FALSE(system_.HasFile("C:\\App\\missing.ini"));
-  EXPECT_TRUE(Calls(system_, "WritePrivateProfileStringA").empty());
-  EXPECT_TRUE(Calls(system_, "GetPrivateProfileStringA").empty());
+  EXPECT_TRUE(system_.CallsStartingWith({"WritePrivateProfileStringA"}).empty());
+  EXPECT_TRUE(system_.CallsStartingWith({"GetPrivateProfileStringA"}).empty());
   EXPECT_EQ(system_.pumps, 1);
 }
 
 TEST_F(IniValueTest, TheFieldsStayInEntryFieldsAndTheFileIsFlushedAfterTheDeletion) {
   Run("C:\\App\\app.ini*?Settings*?Path");
   EXPECT_EQ(state_.EntryFields, (std::vector<std::string>{"C:\\App\\app.ini", "Settings", "Path"}));
-  EXPECT_EQ(Calls(system_, "WritePrivateProfileStringA"),
+  EXPECT_EQ(system_.CallsStartingWith({"WritePrivateProfileStringA"}),
             (std::vector<std::string>{
                 "WritePrivateProfileStringA Settings Path (null) C:\\App\\app.ini",
                 "WritePrivateProfileStringA (null) (null) (null) C:\\App\\app.ini"}));

@@ -46,16 +46,7 @@ class DriverTest : public ::testing::Test {
 
   // The calls whose text starts with one of `prefixes`, in order.
   std::vector<std::string> Calls(const std::vector<std::string>& prefixes) const {
-    std::vector<std::string> out;
-    for (const std::string& call : system_.calls) {
-      for (const std::string& prefix : prefixes) {
-        if (call.rfind(prefix, 0) == 0) {
-          out.push_back(call);
-          break;
-        }
-      }
-    }
-    return out;
+    return system_.CallsStartingWith(prefixes);
   }
 
   fake::FakeSystem system_;
