@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "window_text.h"
+
 namespace {
 
 std::string FolderOf(const std::string& path) {
@@ -98,18 +100,6 @@ int WaitExit(const std::string& name, DWORD timeoutMs) {
   ::CloseHandle(process);
   std::printf("exit=%lu\n", code);
   return 0;
-}
-
-std::string TextOf(HWND window) {
-  char text[4096] = {};
-  ::GetWindowTextA(window, text, sizeof(text));
-  return text;
-}
-
-std::string ClassOf(HWND window) {
-  char name[256] = {};
-  ::GetClassNameA(window, name, sizeof(name));
-  return name;
 }
 
 struct BoxContents {

@@ -10,6 +10,7 @@
 #include "win32/application.h"
 #include "win32/form1.h"
 #include "win32/win32_system.h"
+#include "window_text.h"
 
 namespace {
 
@@ -17,18 +18,6 @@ using uninstaller::BoxOwner;
 using uninstaller::win32::Application;
 using uninstaller::win32::Form1;
 using uninstaller::win32::Win32System;
-
-std::string WindowText(HWND window) {
-  char text[256] = {};
-  ::GetWindowTextA(window, text, sizeof(text));
-  return text;
-}
-
-std::string ClassOf(HWND window) {
-  char name[256] = {};
-  ::GetClassNameA(window, name, sizeof(name));
-  return name;
-}
 
 RECT BoundsInParent(HWND child) {
   RECT bounds{};
@@ -59,8 +48,8 @@ TEST_F(Form1OnThePlatform, LooksAsDescribed) {
   const HWND window = form_.handle();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(ClassOf(window), "TForm1");
-  EXPECT_EQ(WindowText(window), "Uninstall");
-  EXPECT_EQ(WindowText(application_.handle()), "Ostrum Uninstaller");
+  EXPECT_EQ(TextOf(window), "Uninstall");
+  EXPECT_EQ(TextOf(application_.handle()), "Ostrum Uninstaller");
   EXPECT_EQ(::GetWindow(window, GW_OWNER), application_.handle());
   EXPECT_FALSE(::IsWindowVisible(window)) << "hidden until the message loop shows it";
 
@@ -120,9 +109,9 @@ TEST_F(Form1OnThePlatform, WindowOperationsOfThePort) {
   EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
 
   system_.SetWindowTextA("Caption %n");
-  EXPECT_EQ(WindowText(window), "Caption %n");
+  EXPECT_EQ(TextOf(window), "Caption %n");
   system_.SetApplicationTitle("Title");
-  EXPECT_EQ(WindowText(application_.handle()), "Title");
+  EXPECT_EQ(TextOf(application_.handle()), "Title");
 
   for (int position : {0, 38, 100}) {
     system_.SetProgressBarPosition(position);
