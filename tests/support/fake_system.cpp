@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fake_profile.h"
+#include "paths.h"
 
 namespace fake {
 
@@ -557,14 +558,6 @@ constexpr std::int32_t kErrorMoreData = 234;
 constexpr std::int32_t kErrorNoMoreItems = 259;
 constexpr std::uint32_t kWow64Key64 = 0x0100;
 
-std::string Upper(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 const char* RootName(uninstaller::RegKey key) {
   if (key == uninstaller::kHkeyClassesRoot) return "HKEY_CLASSES_ROOT";
   if (key == uninstaller::kHkeyCurrentUser) return "HKEY_CURRENT_USER";
@@ -605,7 +598,7 @@ FakeSystem::RegistryKey& FakeSystem::AddRegistryKey(View view, const std::string
   std::string full;
   RegistryKey* key = nullptr;
   for (const std::string& part : SplitPath(path)) {
-    full += (full.empty() ? "" : "\\") + Upper(part);
+    full += (full.empty() ? "" : "\\") + uninstaller::UpperCaseAscii(part);
     key = &Tree(view)[full];
     if (key->name.empty()) key->name = part;
   }
@@ -614,7 +607,7 @@ FakeSystem::RegistryKey& FakeSystem::AddRegistryKey(View view, const std::string
 
 void FakeSystem::SetRegistryValue(View view, const std::string& path, const std::string& name,
                                   std::uint32_t type, const std::string& data) {
-  AddRegistryKey(view, path).values[Upper(name)] = {type, data};
+  AddRegistryKey(view, path).values[uninstaller::UpperCaseAscii(name)] = {type, data};
 }
 
 void FakeSystem::SetRegistryText(View view, const std::string& path, const std::string& name,
@@ -623,14 +616,14 @@ void FakeSystem::SetRegistryText(View view, const std::string& path, const std::
 }
 
 bool FakeSystem::HasRegistryKey(View view, const std::string& path) const {
-  return Tree(view).count(Upper(path)) != 0;
+  return Tree(view).count(uninstaller::UpperCaseAscii(path)) != 0;
 }
 
 std::optional<FakeSystem::RegistryValue> FakeSystem::RegistryValueOf(
     View view, const std::string& path, const std::string& name) const {
-  const auto key = Tree(view).find(Upper(path));
+  const auto key = Tree(view).find(uninstaller::UpperCaseAscii(path));
   if (key == Tree(view).end()) return std::nullopt;
-  const auto value = key->second.values.find(Upper(name));
+  const auto value = key->second.values.find(uninstaller::UpperCaseAscii(name));
   if (value == key->second.values.end()) return std::nullopt;
   return value->second;
 }
@@ -671,7 +664,7 @@ bool FakeSystem::KeyPath(uninstaller::RegKey key, const std::string& subKey, std
   for (const std::string& part : SplitPath(subKey)) {
     if (part.empty()) return false;  // a leading, doubled or trailing backslash
   }
-  path += "\\" + Upper(subKey);
+  path += "\\" + uninstaller::UpperCaseAscii(subKey);
   return true;
 }
 
@@ -708,7 +701,7 @@ std::int32_t FakeSystem::RegQueryValueExA(uninstaller::RegKey key, const std::st
   calls.push_back("RegQueryValueExA " + valueName + (data ? " data" : " size"));
   RegistryKey* open = FindKey(key);
   if (open == nullptr) return kErrorInvalidHandle;
-  const auto value = open->values.find(Upper(valueName));
+  const auto value = open->values.find(uninstaller::UpperCaseAscii(valueName));
   if (value == open->values.end()) return kErrorFileNotFound;
   type = value->second.type;
   const auto needed = static_cast<std::uint32_t>(value->second.data.size());
@@ -727,7 +720,7 @@ std::int32_t FakeSystem::RegSetValueExA(uninstaller::RegKey key, const std::stri
   RegistryKey* open = FindKey(key);
   if (open == nullptr) return kErrorInvalidHandle;
   if (open->writeFails) return kErrorAccessDenied;
-  open->values[Upper(valueName)] = {type, data};
+  open->values[uninstaller::UpperCaseAscii(valueName)] = {type, data};
   return kSuccess;
 }
 
@@ -735,7 +728,7 @@ std::int32_t FakeSystem::RegDeleteValueA(uninstaller::RegKey key, const std::str
   calls.push_back("RegDeleteValueA " + valueName);
   RegistryKey* open = FindKey(key);
   if (open == nullptr) return kErrorInvalidHandle;
-  return open->values.erase(Upper(valueName)) != 0 ? kSuccess : kErrorFileNotFound;
+  return open->values.erase(uninstaller::UpperCaseAscii(valueName)) != 0 ? kSuccess : kErrorFileNotFound;
 }
 
 std::int32_t FakeSystem::RegQueryInfoKeyA(uninstaller::RegKey key, std::uint32_t& subKeys,
