@@ -82,9 +82,9 @@ const ControlDescription* FindControl(const WindowDescription& description, std:
 Rect PlaceWhenShown(const ControlDescription& control);
 
 // The order, top first, in which the runtime stacks the controls that have windows (every control
-// but the timer), as indexes into `description.controls`. Tab moves the focus along it: focusable
-// controls with a tab index by that index, then the other focusable ones, and labels and pictures,
-// which take no focus, beneath them all; ties keep the description's order.
+// but the timer), as indexes into `description.controls`: focusable controls with a tab index by
+// that index, then the other focusable ones, and labels and pictures, which take no focus,
+// beneath them all; ties keep the description's order. (Tab follows NextTabStop, in focus_order.h.)
 std::vector<std::size_t> StackingOrder(const WindowDescription& description);
 
 // Resource names the runtime loads (RCDATA JPEGs and the icon group).

@@ -113,8 +113,8 @@ TEST(WindowDescription, TabOrderRunsThroughTheFocusableControlsAndLabels) {
                                              "Label10", "Command1", "Label11"}));
 }
 
-// The runtime stacks the windows in this order, and Tab walks it: focusable controls by tab index
-// first; labels and pictures, which take no focus, beneath them.
+// The runtime stacks the windows in this order: focusable controls by tab index first; labels and
+// pictures, which take no focus, beneath them.
 TEST(WindowDescription, StackingOrderPutsFocusableControlsFirstByTabIndex) {
   const WindowDescription& d = MainWindowDescription();
   std::vector<std::string> names;
