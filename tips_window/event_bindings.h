@@ -15,10 +15,11 @@ using EventHandler = void (DunvelloForm::*)();
 constexpr const char kEventLoad[] = "Load";
 constexpr const char kEventTimer[] = "Timer";
 constexpr const char kEventClick[] = "Click";
+constexpr const char kEventDblClick[] = "DblClick";  // the second press of a double-click
 
 struct EventBinding {
   std::string control;  // designer name; the window itself is "Dunvello"
-  std::string event;    // kEventLoad, kEventTimer or kEventClick
+  std::string event;    // kEventLoad, kEventTimer, kEventClick or kEventDblClick
   std::string handlerName;
   EventHandler handler = nullptr;
 };

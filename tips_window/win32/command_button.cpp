@@ -8,10 +8,13 @@ bool CommandButton::Create(HWND parent, int id, const RECT& place, const std::st
                            const Font& font) {
   font_ = CreateFontFor(font);
   // BS_CENTER | BS_VCENTER | BS_MULTILINE: the caption centred, broken into lines where it is wide.
+  // BS_NOTIFY: without it a push button takes the second press of a double-click for another
+  // click; with it that press sends BN_DOUBLECLICKED instead.
+  // https://learn.microsoft.com/en-us/windows/win32/controls/bn-doubleclicked
   window_ = ::CreateWindowExA(
       0, "BUTTON", caption.c_str(),
       WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER |
-          BS_VCENTER | BS_MULTILINE,
+          BS_VCENTER | BS_MULTILINE | BS_NOTIFY,
       place.left, place.top, place.right - place.left, place.bottom - place.top, parent,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleA(nullptr), nullptr);
   if (!window_) return false;

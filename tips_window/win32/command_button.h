@@ -1,4 +1,5 @@
-// A standard push button in the system's button colours; its clicks reach the parent as BN_CLICKED.
+// A standard push button in the system's button colours; its clicks reach the parent as BN_CLICKED,
+// the second press of a double-click as BN_DOUBLECLICKED.
 #pragma once
 
 #include <windows.h>

@@ -39,33 +39,37 @@ LRESULT ControlWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return ::DefWindowProcA(window_, message, wParam, lParam);
 }
 
-bool ControlWindow::TrackClick(UINT message, LPARAM lParam) {
+ControlWindow::Mouse ControlWindow::TrackClick(UINT message, LPARAM lParam) {
   switch (message) {
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:  // the second press of a double click is a click of its own
       pressed_ = true;
       ::SetCapture(window_);
-      return false;
+      return Mouse::None;
+    case WM_LBUTTONDBLCLK:
+      pressed_ = false;  // its release ends no click
+      return Mouse::DoubleClick;
     case WM_LBUTTONUP: {
-      if (!pressed_) return false;
+      if (!pressed_) return Mouse::None;
       pressed_ = false;
       if (::GetCapture() == window_) ::ReleaseCapture();
       RECT client{};
       ::GetClientRect(window_, &client);
       POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      return ::PtInRect(&client, at) != FALSE;
+      return ::PtInRect(&client, at) ? Mouse::Click : Mouse::None;
     }
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(lParam) != window_) pressed_ = false;
-      return false;
+      return Mouse::None;
     default:
-      return false;
+      return Mouse::None;
   }
 }
 
-void ControlWindow::NotifyParentClicked() const {
+void ControlWindow::NotifyParent(Mouse what) const {
+  if (what == Mouse::None) return;
   const int id = ::GetDlgCtrlID(window_);
-  ::SendMessageA(::GetParent(window_), WM_COMMAND, MAKEWPARAM(id, STN_CLICKED),
+  const WORD code = what == Mouse::Click ? STN_CLICKED : STN_DBLCLK;
+  ::SendMessageA(::GetParent(window_), WM_COMMAND, MAKEWPARAM(id, code),
                  reinterpret_cast<LPARAM>(window_));
 }
 

@@ -24,11 +24,14 @@ class ControlWindow {
   // Messages of the window; the default is DefWindowProcA.
   virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+  enum class Mouse { None, Click, DoubleClick };
   // A click as a button makes it: the left button goes down on the window and comes up over it.
-  // Returns true when the message completed a click; other messages pass through untouched.
-  bool TrackClick(UINT message, LPARAM lParam);
-  // Tells the parent, as a static control with SS_NOTIFY does: WM_COMMAND with STN_CLICKED.
-  void NotifyParentClicked() const;
+  // The second press of a double-click (a class with CS_DBLCLKS gets it as WM_LBUTTONDBLCLK) is a
+  // double-click and starts no click. Other messages pass through untouched.
+  Mouse TrackClick(UINT message, LPARAM lParam);
+  // Tells the parent, as a static control with SS_NOTIFY does: WM_COMMAND with STN_CLICKED or
+  // STN_DBLCLK; nothing for Mouse::None.
+  void NotifyParent(Mouse what) const;
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

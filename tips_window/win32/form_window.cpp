@@ -45,10 +45,17 @@ LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       ::FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(background_.get()));
       return 1;
     }
-    case WM_COMMAND:
+    case WM_COMMAND: {
       // Clicks of the pictures and labels (STN_CLICKED) and of the button (BN_CLICKED); both are 0.
-      if (lParam != 0 && HIWORD(wParam) == BN_CLICKED && onClick) onClick(LOWORD(wParam));
+      // Double-clicks: STN_DBLCLK from the pictures and labels, BN_DOUBLECLICKED from the button.
+      if (lParam == 0) return 0;
+      const WORD code = HIWORD(wParam);
+      if (code == BN_CLICKED && onClick) onClick(LOWORD(wParam));
+      if ((code == STN_DBLCLK || code == BN_DOUBLECLICKED) && onDoubleClick) {
+        onDoubleClick(LOWORD(wParam));
+      }
       return 0;
+    }
     case WM_TIMER:
       if (onTimer) onTimer(wParam);
       return 0;

@@ -16,6 +16,7 @@ namespace tips_window::win32 {
 class FormWindow : public ControlWindow {
  public:
   std::function<void(int controlId)> onClick;
+  std::function<void(int controlId)> onDoubleClick;
   std::function<void(UINT_PTR timerId)> onTimer;
 
   // A hidden window with a sizable frame at the position Windows chooses, whose client area is

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "event_bindings.h"
+#include "focus_order.h"
 #include "tab_strip_config.h"
 
 namespace tips_window::win32 {
@@ -42,7 +43,8 @@ bool FormsRuntime::Build(std::string& failure) {
   const WindowSettings& settings = description_.window;
   icon_.reset(LoadIconSized(settings.icon, SM_CXICON, SM_CYICON));
   smallIcon_.reset(LoadIconSized(settings.icon, SM_CXSMICON, SM_CYSMICON));
-  form_.onClick = [this](int id) { OnClick(id); };
+  form_.onClick = [this](int id) { OnControlEvent(id, kEventClick); };
+  form_.onDoubleClick = [this](int id) { OnControlEvent(id, kEventDblClick); };
   form_.onTimer = [this](UINT_PTR id) { OnTimer(id); };
   const SIZE client{TwipsToPixels(settings.clientWidthTwips),
                     TwipsToPixels(settings.clientHeightTwips)};
@@ -60,7 +62,7 @@ bool FormsRuntime::Build(std::string& failure) {
   for (std::size_t i = 0; i < controls.size(); ++i) {
     if (controls[i].kind != ControlKind::TabStrip && !BuildControl(i, failure)) return false;
   }
-  ArrangeTabOrder();
+  ArrangeStacking();
   return true;
 }
 
@@ -152,13 +154,41 @@ bool FormsRuntime::BuildControl(std::size_t index, std::string& failure) {
   return true;
 }
 
-void FormsRuntime::ArrangeTabOrder() const {
-  // Tab moves the focus along the z-order of each container.
+// Where windows overlap (WebBrowser1 over the strip's corner) the one stacked higher shows.
+void FormsRuntime::ArrangeStacking() const {
   for (std::size_t index : StackingOrder(description_)) {
     if (HWND window = built_[index].window) {
       ::SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
   }
+}
+
+int FormsRuntime::ActiveTab() const { return tabStrip_ ? tabStrip_->activeTab() : kNoTab; }
+
+std::optional<std::size_t> FormsRuntime::ControlWithFocus() const {
+  for (HWND w = ::GetFocus(); w && w != form_.window(); w = ::GetParent(w)) {
+    for (std::size_t i = 0; i < built_.size(); ++i) {
+      if (built_[i].window == w) return i;
+    }
+  }
+  return std::nullopt;
+}
+
+void FormsRuntime::FocusTabStop(std::optional<std::size_t> from, bool backwards) const {
+  const auto next = NextTabStop(description_, from, ActiveTab(), backwards);
+  if (next && built_[*next].window) ::SetFocus(built_[*next].window);
+}
+
+bool FormsRuntime::OnTabKey(const MSG& message) const {
+  // The dialog manager would never stop on the strip, which holds controls of its own, and would
+  // go on into the controls of hidden tabs: Tab is ours.
+  if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
+  if (message.hwnd != form_.window() && !::IsChild(form_.window(), message.hwnd)) return false;
+  const LRESULT wants = ::SendMessageA(message.hwnd, WM_GETDLGCODE, message.wParam,
+                                       reinterpret_cast<LPARAM>(&message));
+  if (wants & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) return false;
+  FocusTabStop(ControlWithFocus(), ::GetKeyState(VK_SHIFT) < 0);
+  return true;
 }
 
 BrowserPane* FormsRuntime::Pane(std::string_view name) const {
@@ -185,10 +215,10 @@ void FormsRuntime::Raise(std::string_view control, std::string_view event) {
   }
 }
 
-void FormsRuntime::OnClick(int controlId) {
+void FormsRuntime::OnControlEvent(int controlId, std::string_view event) {
   const int index = controlId - kFirstControlId;
   if (index < 0 || index >= static_cast<int>(built_.size()) || !built_[index].description) return;
-  Raise(built_[index].description->name, kEventClick);
+  Raise(built_[index].description->name, event);
 }
 
 void FormsRuntime::OnTimer(UINT_PTR timerId) {
@@ -213,11 +243,11 @@ int FormsRuntime::Run(DunvelloForm& form) {
   if (!ended_) {
     ::ShowWindow(form_.window(), SW_SHOWNORMAL);
     ::UpdateWindow(form_.window());
-    if (HWND first = ::GetNextDlgTabItem(form_.window(), nullptr, FALSE)) ::SetFocus(first);
+    FocusTabStop(std::nullopt, false);
   }
   MSG message{};
   while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
-    if (::IsDialogMessageA(form_.window(), &message)) continue;
+    if (OnTabKey(message) || ::IsDialogMessageA(form_.window(), &message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageA(&message);
   }

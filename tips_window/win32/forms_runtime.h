@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,9 +57,17 @@ class FormsRuntime {
 
   bool BuildControl(std::size_t index, std::string& failure);
   HWND ContainerOf(const ControlDescription& control) const;
-  void ArrangeTabOrder() const;
+  void ArrangeStacking() const;
+  int ActiveTab() const;
+  // The control whose window, or a window inside it, has the keyboard focus.
+  std::optional<std::size_t> ControlWithFocus() const;
+  // Focuses the stop that Tab (or Shift+Tab) reaches from `from`; from none: the first (last).
+  void FocusTabStop(std::optional<std::size_t> from, bool backwards) const;
+  // Moves the focus for Tab and Shift+Tab; false for every other message, and for a Tab that the
+  // control with the focus wants itself.
+  bool OnTabKey(const MSG& message) const;
   void Raise(std::string_view control, std::string_view event);
-  void OnClick(int controlId);
+  void OnControlEvent(int controlId, std::string_view event);
   void OnTimer(UINT_PTR timerId);
 
   const WindowDescription& description_;

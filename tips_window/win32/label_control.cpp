@@ -44,7 +44,7 @@ LRESULT LabelControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  if (TrackClick(message, lParam)) NotifyParentClicked();
+  NotifyParent(TrackClick(message, lParam));
   return ControlWindow::OnMessage(message, wParam, lParam);
 }
 

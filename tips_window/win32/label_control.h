@@ -24,7 +24,8 @@ struct LabelLook {
 
 class LabelControl : public ControlWindow {
  public:
-  // False when the window cannot be created. A click is sent to the parent as STN_CLICKED.
+  // False when the window cannot be created. A click is sent to the parent as STN_CLICKED, the
+  // second press of a double-click as STN_DBLCLK.
   bool Create(HWND parent, int id, const RECT& place, const LabelLook& look);
 
  protected:

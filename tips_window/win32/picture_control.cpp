@@ -74,7 +74,7 @@ LRESULT PictureControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  if (TrackClick(message, lParam)) NotifyParentClicked();
+  NotifyParent(TrackClick(message, lParam));
   return ControlWindow::OnMessage(message, wParam, lParam);
 }
 

@@ -58,7 +58,7 @@ TEST(EventBindings, EveryOtherControlAndEventHasNoHandler) {
   for (const EventBinding& b : EventBindings()) bound.insert(b.control);
   for (const ControlDescription& c : d.controls) {
     SCOPED_TRACE(c.name);
-    for (const char* event : {kEventClick, kEventLoad, kEventTimer, "DblClick", "MouseDown", "Change"}) {
+    for (const char* event : {kEventClick, kEventLoad, kEventTimer, kEventDblClick, "MouseDown", "Change"}) {
       const EventBinding* b = FindBinding(c.name, event);
       if (b != nullptr) {
         EXPECT_TRUE(bound.count(c.name));

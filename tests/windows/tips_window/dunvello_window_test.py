@@ -4,7 +4,8 @@ what reaches the outside: its window on the screen, the requests of its browser 
 HTTP server) and the addresses it hands to the shell's "open" (a recorder program).
 
     dunvello_window_test.py --state DIR --work DIR --ports SITE GAME SCORES --probe EXE
-        --recorder EXE --server PY --pictures DIR --program EXE  window|error-in-load|error-in-timer
+        --recorder EXE --server PY --pictures DIR --program EXE
+        window|input|error-in-load|error-in-timer
 
 Everything it starts it stops by process id, on failure too.
 """
@@ -25,6 +26,8 @@ PURPLE = (64, 0, 64)
 PALE_YELLOW = (255, 255, 192)
 STRIP = (8, 128, 1033, 521)  # left, top, width, height in the client area
 HEADER_HEIGHT = 32
+STRIP_CLASS = "DunvelloTabStrip"
+PANE_CLASS = "AtlAxWin"
 TAB_CAPTIONS = ["Sports Fun", "Betting Tips", "dunvellotips.example", "Play in Live Scores",
                 "Free Slots Games"]
 
@@ -173,6 +176,13 @@ class Screen:
         self.wine.x("xdotool", "mousemove", "--sync", str(ox + x), str(oy + y), "click", "1")
         self.park()
 
+    def double_click(self, x, y):
+        # Two presses well within the double-click time, at one spot.
+        ox, oy = self.origin
+        self.wine.x("xdotool", "mousemove", "--sync", str(ox + x), str(oy + y),
+                    "click", "--repeat", "2", "--delay", "80", "1")
+        self.park()
+
     def park(self):
         # On the background, where the pointer covers nothing the next check reads.
         ox, oy = self.origin
@@ -193,6 +203,29 @@ def header_rect(tab):
     left = STRIP[0] + STRIP[2] * tab // 5
     right = STRIP[0] + STRIP[2] * (tab + 1) // 5
     return (left, STRIP[1], right - left, HEADER_HEIGHT)
+
+
+def focus_mark_rows(a, b, tab):
+    """Rows where two shots differ on the left edge of a focus rectangle inside the header of the
+    active tab `tab` (3 pixels in from its edges)."""
+    x, y, _, h = header_rect(tab)
+    return sum(1 for row in range(y + 3, y + h - 3)
+               if sum(abs(p - q) for p, q in zip(a.getpixel((x + 3, row)),
+                                                 b.getpixel((x + 3, row)))) > 30)
+
+
+# Stops of the Tab key: a control's window class and its place in the client area.
+WEB_BROWSER1 = (PANE_CLASS, ON_WINDOW["WebBrowser1"][:2])
+XTAB1 = (STRIP_CLASS, STRIP[:2])
+
+
+def stop_on_tab(tab, name, kind):
+    return (kind, on_strip(TABS[tab][name])[:2])
+
+
+# The stops after the strip on each tab, in the order of their tab indexes.
+STOPS_ON_TAB = [[], [], [], [stop_on_tab(3, "WebBrowser2", PANE_CLASS)],
+                [stop_on_tab(4, "WebBrowser3", PANE_CLASS), stop_on_tab(4, "Command1", "Button")]]
 
 
 def close_to(a, b, tolerance):
@@ -387,31 +420,38 @@ class Run:
                 return
             time.sleep(0.2)
 
+    def expect_focus(self, stop, what):
+        """The control with the keyboard focus is of the stop's class, at its place."""
+        kind, place = stop
+        expected = {"class": kind, "x": str(place[0]), "y": str(place[1])}
+        seen = {}
+
+        def focus_reached():
+            seen["focus"] = self.probe.query("focus", TITLE)
+            return seen["focus"] == expected
+        try:
+            wait_for("the focus", focus_reached, limit=10)
+        except Failure:
+            raise Failure(f"{what}: the focus is on {seen['focus']}, expected {expected}") from None
+
+    def walk_focus(self, screen, key, stops, what):
+        """Presses `key` once per stop and expects the focus on each stop in turn."""
+        for step, stop in enumerate(stops, 1):
+            screen.key(key)
+            self.expect_focus(stop, f"{what}, after {step} x {key}")
+
+    def expect_focus_mark_change(self, screen, tab, reference, what):
+        """The header of the active tab comes to differ from `reference` along the left edge of
+        its focus rectangle: the rectangle has appeared or gone."""
+        wait_for(what,
+                 lambda: focus_mark_rows(reference, screen.shot(f"focus-tab{tab}"), tab) >= 4)
+
     def expect_tab_order(self, screen):
         """The Tab key walks the controls that take the focus in the order of their tab indexes,
-        starting at the first; the controls of hidden tabs keep their places in it."""
-        hidden = -5000 + STRIP[0]
-        walk = [("AtlAxWin", ON_WINDOW["WebBrowser1"][:2]),
-                ("AtlAxWin", (hidden + TABS[3]["WebBrowser2"][0],
-                              STRIP[1] + TABS[3]["WebBrowser2"][1])),
-                ("AtlAxWin", (hidden + TABS[4]["WebBrowser3"][0],
-                              STRIP[1] + TABS[4]["WebBrowser3"][1])),
-                ("Button", (hidden + TABS[4]["Command1"][0], STRIP[1] + TABS[4]["Command1"][1])),
-                ("AtlAxWin", ON_WINDOW["WebBrowser1"][:2])]
-        for step, (kind, place) in enumerate(walk):
-            if step:
-                screen.key("Tab")
-            expected = {"class": kind, "x": str(place[0]), "y": str(place[1])}
-            seen = {}
-
-            def focus_reached():
-                seen["focus"] = self.probe.query("focus", TITLE)
-                return seen["focus"] == expected
-            try:
-                wait_for("the focus", focus_reached, limit=10)
-            except Failure:
-                raise Failure(f"after {step} Tab keys the focus is on {seen['focus']}, "
-                              f"expected {expected}") from None
+        starting at the first; the strip is one of them, and the controls of hidden tabs are
+        passed over."""
+        self.expect_focus(WEB_BROWSER1, "at start")
+        self.walk_focus(screen, "Tab", [XTAB1, WEB_BROWSER1], "on tab 0")
 
     # The scenarios.
     def scenario_window(self):
@@ -486,6 +526,83 @@ class Run:
         check(self.requests() == expected, f"requests {self.requests()}, expected {expected}")
         check(read_lines(self.opens) == opened, f"opened {read_lines(self.opens)}")
 
+    def expect_one_each(self, screen, double, single, wait, expected, what):
+        """A double-click on `double`, then a click on `single`: the log is then exactly
+        `expected`, which ends with the double-click's outcome once and then the click's."""
+        screen.double_click(*double)
+        screen.click(*single)
+        got = wait(len(expected), what)
+        check(got == expected, f"{what}: {got}, expected {expected}")
+
+    def scenario_input(self):
+        """The keyboard alone reaches every tab, and a double-click counts as one click."""
+        self.register_recorder()
+        self.start_server()
+        self.start_program()
+        info = self.window()
+        screen = Screen(self.wine, self.work, (int(info["client_x"]), int(info["client_y"])))
+        screen.park()
+        requests = [self.request(self.site, "/cycling/"), self.request(self.scores, "/soft/")]
+        check(self.wait_requests(2, "the start-up requests") == requests,
+              f"start-up requests {self.requests()}")
+        checks = Checks(self.args.pictures, self.system_colour(15))
+        app_workspace = self.system_colour(12)
+        self.expect_tab(screen, checks, 0, app_workspace)
+
+        # Tab reaches the strip after WebBrowser1 (Label1 takes no focus), which shows it on the
+        # active header; on tab 0 every other stop lies on a hidden tab, so Tab and Shift+Tab
+        # only ever alternate between the two.
+        self.expect_focus(WEB_BROWSER1, "at start")
+        unfocused = screen.shot("tab0-unfocused")
+        self.walk_focus(screen, "Tab", [XTAB1], "from the start")
+        self.expect_focus_mark_change(screen, 0, unfocused, "a focus rectangle on header 0")
+        self.walk_focus(screen, "Tab", [WEB_BROWSER1, XTAB1] * 3, "on tab 0")
+        self.walk_focus(screen, "shift+Tab", [WEB_BROWSER1, XTAB1] * 3, "on tab 0")
+
+        # Right goes on to the next tab and the focus stays on the strip; Tab then stops on the
+        # controls of that tab only, forwards and backwards.
+        for tab in range(1, 5):
+            screen.key("Right")
+            self.expect_tab(screen, checks, tab, app_workspace)
+            self.expect_focus(XTAB1, f"after Right to tab {tab}")
+            focused = screen.shot(f"tab{tab}-focused")
+            self.walk_focus(screen, "Tab", STOPS_ON_TAB[tab] + [WEB_BROWSER1], f"on tab {tab}")
+            self.expect_focus_mark_change(screen, tab, focused,
+                                          f"the focus rectangle on header {tab} to go")
+            self.walk_focus(screen, "Tab", [XTAB1], f"on tab {tab}")
+            self.walk_focus(screen, "shift+Tab",
+                            [WEB_BROWSER1] + STOPS_ON_TAB[tab][::-1] + [XTAB1], f"on tab {tab}")
+        screen.key("Left")
+        self.expect_tab(screen, checks, 3, app_workspace)
+        screen.key("Right")
+        self.expect_tab(screen, checks, 4, app_workspace)
+
+        # A double-click is one click: the second press does nothing.
+        games = dict(GAMES)
+        for double, single in [("Label6", "Label7"), ("Command1", "Label8")]:
+            requests.append(self.request(self.site, "/ski/") if double == "Command1" else
+                            self.request(self.game,
+                                         f"/cwguestlogin.do?bankId=675&gameId={games[double]}"))
+            requests.append(self.request(
+                self.game, f"/cwguestlogin.do?bankId=675&gameId={games[single]}"))
+            self.expect_one_each(screen, centre(on_strip(TABS[4][double])),
+                                 centre(on_strip(TABS[4][single])), self.wait_requests,
+                                 requests, f"requests after a double-click on {double}")
+        screen.click(*centre(header_rect(0)))
+        self.expect_tab(screen, checks, 0, app_workspace)
+        opened = [self.site_address("/impressive-olympic-figures/"),
+                  self.site_address("/top-football-matches/")]
+        self.expect_one_each(screen, centre(on_strip(TABS[0]["Image1"])),
+                             centre(on_strip(TABS[0]["Image3"])), self.wait_opens, opened,
+                             "the shell's opens after a double-click on Image1")
+
+        check(self.probe.query("close", TITLE) is not None,
+              "the window could not be asked to close")
+        code = self.wait_exit()
+        check(code == 0, f"the program ended with exit code {code} after its window closed")
+        check(self.requests() == requests, f"requests {self.requests()}, expected {requests}")
+        check(read_lines(self.opens) == opened, f"opened {read_lines(self.opens)}")
+
     def error_box(self):
         return wait_for("the error message box", lambda: self.probe.query("box", BOX_CAPTION))
 
@@ -520,7 +637,7 @@ def main():
     for option in ("state", "work", "probe", "recorder", "server", "pictures", "program"):
         parser.add_argument(f"--{option}", required=True)
     parser.add_argument("--ports", type=int, nargs=3, required=True)
-    parser.add_argument("scenario", choices=["window", "error-in-load", "error-in-timer"])
+    parser.add_argument("scenario", choices=["window", "input", "error-in-load", "error-in-timer"])
     args = parser.parse_args()
     run = Run(args)
     try:
