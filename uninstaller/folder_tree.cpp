@@ -6,12 +6,37 @@ namespace uninstaller {
 
 namespace {
 
+constexpr std::uint32_t kAttributeNormal = 0x80;
+// What SetFileAttributes can set: read-only, hidden, system, archive, temporary, offline, not indexed.
+constexpr std::uint32_t kSettableAttributes = 0x1 | 0x2 | 0x4 | 0x20 | 0x100 | 0x1000 | 0x2000;
+
 template <typename Step>
 void Guarded(Step step) {
   try {
     step();
   } catch (...) {
   }
+}
+
+bool RemoveDirectory(System& system, const std::string& path) {
+  return system.RemoveDirectoryA(path);
+}
+bool SetAttributes(System& system, const std::string& path, std::uint32_t attributes) {
+  return system.SetFileAttributesA(path, attributes);
+}
+
+template <typename Path>
+void RemoveFolder(System& system, const Path& folder, std::uint32_t attributes) {
+  if (RemoveDirectory(system, folder)) return;
+  // A link's attributes are never touched: they could be its target's.
+  if (attributes == kInvalidFileAttributes || (attributes & kAttributeReadOnly) == 0 ||
+      (attributes & kAttributeReparsePoint) != 0) {
+    return;
+  }
+  const std::uint32_t kept = attributes & kSettableAttributes;
+  const std::uint32_t writable = kept & ~kAttributeReadOnly;
+  if (!SetAttributes(system, folder, writable != 0 ? writable : kAttributeNormal)) return;
+  if (!RemoveDirectory(system, folder)) SetAttributes(system, folder, kept);
 }
 
 void RemoveLink(System& system, const std::string& path) {
@@ -27,7 +52,7 @@ void DeleteFile(System& system, const std::string& path, std::uint32_t attribute
   Guarded([&] { system.DeleteFileA(path); });
 }
 
-void DeleteTree(System& system, const std::string& folder) {
+void DeleteTree(System& system, const std::string& folder, std::uint32_t attributes) {
   // Every entry is listed, hidden and system ones included (the search asks for all attributes).
   FindData entry;
   const FindHandle find = system.FindFirstFileA(folder + "\\*.*", entry);
@@ -41,12 +66,12 @@ void DeleteTree(System& system, const std::string& folder) {
       } else if ((entry.dwFileAttributes & kAttributeReparsePoint) != 0) {
         RemoveLink(system, path);
       } else {
-        DeleteTree(system, path);
+        DeleteTree(system, path, entry.dwFileAttributes);
       }
     } while (system.FindNextFileA(find, entry));
     system.FindClose(find);
   }
-  Guarded([&] { system.RemoveDirectoryA(folder); });
+  Guarded([&] { RemoveFolder(system, folder, attributes); });
 }
 
 }  // namespace
@@ -57,7 +82,11 @@ void DeleteFolderTree(System& system, const std::string& folder) {
     RemoveLink(system, folder);
     return;
   }
-  DeleteTree(system, folder);
+  DeleteTree(system, folder, attributes);
+}
+
+void RemoveEmptyFolder(System& system, const std::string& folder, std::uint32_t attributes) {
+  RemoveFolder(system, folder, attributes);
 }
 
 }  // namespace uninstaller

@@ -3,6 +3,7 @@
 // above it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "system.h"
@@ -13,5 +14,10 @@ namespace uninstaller {
 // reparse-point attribute) is never entered: the link itself is removed and its target left alone,
 // and so is `folder` itself when it is such a link.
 void DeleteFolderTree(System& system, const std::string& folder);
+
+// Removes `folder` when it is empty. Windows refuses to remove a read-only folder: such a folder
+// (not a link) loses that attribute for the removal and gets it back when it stays. `attributes`
+// are the folder's own, as the system reported them.
+void RemoveEmptyFolder(System& system, const std::string& folder, std::uint32_t attributes);
 
 }  // namespace uninstaller

@@ -167,7 +167,10 @@ void DeleteFileEntry(System& system, UninstallerState& state, const std::string&
 
 void RemoveFolderEntry(System& system, UninstallerState&, const std::string& entry) {
   // Only an empty folder goes.
-  if (DirectoryExists(system, entry)) system.RemoveDirectoryA(entry);
+  const std::uint32_t attributes = system.GetFileAttributesA(entry);
+  if (attributes != kInvalidFileAttributes && (attributes & kAttributeDirectory) != 0) {
+    RemoveEmptyFolder(system, entry, attributes);
+  }
   system.ProcessMessages();
   system.Sleep(kFolderSleepMs);
 }

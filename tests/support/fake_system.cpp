@@ -7,6 +7,10 @@
 
 namespace fake {
 
+bool PathLess::operator()(const std::string& a, const std::string& b) const {
+  return uninstaller::UpperCaseAscii(a) < uninstaller::UpperCaseAscii(b);
+}
+
 std::vector<std::string> FakeSystem::CallsStartingWith(
     const std::vector<std::string>& prefixes) const {
   std::vector<std::string> out;
@@ -137,6 +141,13 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// A path that starts with `prefix`, letters a to z matched without regard to case.
+bool StartsWithPath(const std::string& path, const std::string& prefix) {
+  return path.size() >= prefix.size() &&
+         uninstaller::UpperCaseAscii(path.substr(0, prefix.size())) ==
+             uninstaller::UpperCaseAscii(prefix);
+}
+
 std::string ParentOf(const std::string& path) {
   const std::size_t slash = path.rfind('\\');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -145,56 +156,199 @@ std::string ParentOf(const std::string& path) {
 constexpr std::uint32_t kReadOnly = 0x1;
 constexpr std::uint32_t kDirectory = 0x10;
 constexpr std::uint32_t kArchive = 0x20;
+constexpr std::uint32_t kNormal = 0x80;
 constexpr std::uint32_t kReparsePoint = 0x400;
+constexpr std::uint32_t kDriveRoot = 0x16;  // what Windows reports for "C:\"
 constexpr std::uint32_t kErrorFileNotFound = 2;
 constexpr std::uint32_t kErrorAccessDenied = 5;
 constexpr std::uint32_t kErrorSharingViolation = 32;
 constexpr std::uint32_t kErrorDirNotEmpty = 145;
 
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsDriveRoot(const std::string& path) {
+  return path.size() == 3 && IsLetter(path[0]) && path[1] == ':' && path[2] == '\\';
+}
+
+// The code points of UTF-8 text (the fake keeps every name as UTF-8).
+std::u32string CodePoints(const std::string& utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < utf8.size(); ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    out += c;
+    i += 1 + extra;
+  }
+  return out;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// ANSI text read in the fake's code page, where each byte is the character of that number (as the
+// fake's MultiByteToWideChar reads it), as UTF-8.
+std::string Utf8FromAnsi(const std::string& ansi) {
+  std::string out;
+  for (const char c : ansi) AppendUtf8(out, static_cast<unsigned char>(c));
+  return out;
+}
+
+// A name as an ANSI listing gives it: what the code page holds as it is, a full-width form as the
+// ASCII character it looks like (the platform's best fit: "．．＼" becomes "..\"), anything else '?'.
+std::string BestFitAnsi(const std::string& utf8) {
+  std::string out;
+  for (const char32_t c : CodePoints(utf8)) {
+    if (c < 0x100) {
+      out += static_cast<char>(c);
+    } else if (c >= 0xFF01 && c <= 0xFF5E) {
+      out += static_cast<char>(c - 0xFEE0);
+    } else {
+      out += '?';
+    }
+  }
+  return out;
+}
+
+// What Wine 8's GetFullPathNameA gives: "/" becomes "\", empty, "." and ".." parts go (".." never
+// above the root), a part before a backslash loses one trailing period, the last part all its
+// trailing periods and spaces; a path without a drive or server is taken from the current folder.
+std::string FullPathOf(std::string path, const std::string& currentDirectory) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  if (path.empty()) return path;
+  if (StartsWith(path, "\\\\?\\") || StartsWith(path, "\\\\.\\")) return path;
+  std::string root;
+  std::string rest;
+  if (StartsWith(path, "\\\\")) {
+    const std::size_t server = path.find('\\', 2);
+    const std::size_t share = server == std::string::npos ? server : path.find('\\', server + 1);
+    if (share == std::string::npos) return path;
+    root = path.substr(0, share + 1);
+    rest = path.substr(share + 1);
+  } else if (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') {
+    if (path.size() == 2 || path[2] != '\\') {
+      const bool sameDrive = !currentDirectory.empty() &&
+                             (currentDirectory[0] | 0x20) == (path[0] | 0x20);
+      const std::string base = sameDrive ? currentDirectory : path.substr(0, 2);
+      return FullPathOf(base + "\\" + path.substr(2), currentDirectory);
+    }
+    root = path.substr(0, 3);
+    rest = path.substr(3);
+  } else if (path[0] == '\\') {
+    root = currentDirectory.substr(0, 2) + "\\";
+    rest = path.substr(1);
+  } else {
+    return FullPathOf(currentDirectory + "\\" + path, currentDirectory);
+  }
+
+  bool trailing = !rest.empty() && rest.back() == '\\';
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= rest.size()) {
+    const std::size_t end = std::min(rest.find('\\', start), rest.size());
+    std::string part = rest.substr(start, end - start);
+    const bool last = end == rest.size();
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    if (last) {
+      while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
+      if (part.empty()) {
+        trailing = true;
+        continue;
+      }
+    } else if (part.back() == '.') {
+      part.pop_back();
+    }
+    parts.push_back(part);
+  }
+  std::string full = root;
+  for (std::size_t i = 0; i < parts.size(); ++i) full += (i == 0 ? "" : "\\") + parts[i];
+  if (trailing && !parts.empty()) full += '\\';
+  return full;
+}
+
 }  // namespace
 
 void FakeSystem::AddFile(const std::string& path, const std::string& content,
                          std::uint32_t attributes) {
-  const std::string parent = ParentOf(path);
+  const std::string key = Key(path);
+  const std::string parent = ParentOf(key);
   if (parent.size() > 2) AddFolder(parent);
-  files[path] = content;
-  fileAttributes[path] = attributes;
+  files[key] = content;
+  fileAttributes[key] = attributes;
 }
 
 void FakeSystem::AddFolder(const std::string& path, std::uint32_t attributes) {
-  const std::string parent = ParentOf(path);
+  const std::string key = Key(path);
+  const std::string parent = ParentOf(key);
   if (parent.size() > 2 && !HasFolder(parent)) AddFolder(parent);
-  if (!HasFolder(path)) folders[path] = attributes;
+  if (!HasFolder(key)) folders[key] = attributes;
 }
 
 bool FakeSystem::HasFile(const std::string& path) const { return files.count(Resolve(path)) != 0; }
 
 bool FakeSystem::HasFolder(const std::string& path) const {
-  return links.count(path) != 0 || folders.count(Resolve(path)) != 0;
+  return links.count(Key(path)) != 0 || IsFolder(Resolve(path));
+}
+
+std::string FakeSystem::Key(const std::string& path) const {
+  std::string full = FullPathOf(path, currentDirectory);
+  while (full.size() > 1 && full.back() == '\\' && !IsDriveRoot(full)) full.pop_back();
+  return full;
 }
 
 std::string FakeSystem::Resolve(const std::string& path) const {
+  const std::string key = Key(path);
   for (const auto& [link, target] : links) {
-    if (StartsWith(path, link + "\\")) return Resolve(target + path.substr(link.size()));
+    if (StartsWithPath(key, link + "\\")) return Resolve(target + key.substr(link.size()));
   }
-  return path;
+  return key;
 }
 
-std::vector<uninstaller::FindData> FakeSystem::List(const std::string& folder) const {
-  std::vector<uninstaller::FindData> entries;
-  const std::string prefix = folder + "\\";
+bool FakeSystem::IsFolder(const std::string& real) const {
+  return IsDriveRoot(real) || folders.count(real) != 0;
+}
+
+std::vector<FakeSystem::Entry> FakeSystem::List(const std::string& folder) const {
+  std::vector<Entry> entries;
+  const std::string prefix = IsDriveRoot(folder) ? folder : folder + "\\";
   auto isChild = [&](const std::string& path) {
-    return StartsWith(path, prefix) && path.find('\\', prefix.size()) == std::string::npos;
+    return StartsWithPath(path, prefix) && path.size() > prefix.size() &&
+           path.find('\\', prefix.size()) == std::string::npos;
   };
-  entries.push_back({kDirectory, "."});
-  entries.push_back({kDirectory, ".."});
+  if (!IsDriveRoot(folder)) {  // a drive's root lists no dot entries
+    entries.push_back({kDirectory, "."});
+    entries.push_back({kDirectory, ".."});
+  }
   for (const auto& [path, attributes] : folders) {
     if (isChild(path)) entries.push_back({attributes, path.substr(prefix.size())});
   }
   for (const auto& [path, target] : links) {
-    if (isChild(path)) {
-      entries.push_back({kDirectory | kReparsePoint, path.substr(path.rfind('\\') + 1)});
-    }
+    if (isChild(path)) entries.push_back({kDirectory | kReparsePoint, path.substr(prefix.size())});
   }
   for (const auto& [path, content] : files) {
     if (!isChild(path)) continue;
@@ -223,8 +377,10 @@ void FakeSystem::Sleep(std::uint32_t milliseconds) {
 
 std::uint32_t FakeSystem::GetFileAttributesA(const std::string& path) {
   calls.push_back("GetFileAttributesA " + path);
-  if (links.count(path)) return kDirectory | kReparsePoint;
-  const std::string real = Resolve(path);
+  const std::string utf8 = Utf8FromAnsi(path);
+  if (links.count(Key(utf8))) return kDirectory | kReparsePoint;
+  const std::string real = Resolve(utf8);
+  if (IsDriveRoot(real)) return kDriveRoot;
   const auto folder = folders.find(real);
   if (folder != folders.end()) return folder->second;
   if (files.count(real)) {
@@ -237,22 +393,22 @@ std::uint32_t FakeSystem::GetFileAttributesA(const std::string& path) {
 
 bool FakeSystem::SetFileAttributesA(const std::string& path, std::uint32_t attributes) {
   calls.push_back("SetFileAttributesA " + path + " " + std::to_string(attributes));
-  const std::string real = Resolve(path);
+  const std::string real = Resolve(Utf8FromAnsi(path));
   if (files.count(real)) {
     fileAttributes[real] = attributes;
     return true;
   }
   const auto folder = folders.find(real);
   if (folder == folders.end()) return false;
-  folder->second = attributes | kDirectory;
+  folder->second = (attributes & ~kNormal) | kDirectory;
   return true;
 }
 
 bool FakeSystem::CopyFileA(const std::string& existingFile, const std::string& newFile,
                            bool failIfExists) {
   calls.push_back("CopyFileA " + existingFile + " " + newFile + (failIfExists ? " 1" : " 0"));
-  const std::string from = Resolve(existingFile);
-  const std::string to = Resolve(newFile);
+  const std::string from = Resolve(Utf8FromAnsi(existingFile));
+  const std::string to = Resolve(Utf8FromAnsi(newFile));
   if (!files.count(from) || filesInUse.count(to) || (failIfExists && files.count(to))) return false;
   files[to] = files[from];
   fileAttributes[to] = kArchive;
@@ -261,7 +417,7 @@ bool FakeSystem::CopyFileA(const std::string& existingFile, const std::string& n
 
 bool FakeSystem::DeleteFileA(const std::string& path) {
   calls.push_back("DeleteFileA " + path);
-  const std::string real = Resolve(path);
+  const std::string real = Resolve(Utf8FromAnsi(path));
   if (!files.count(real)) {
     lastError_ = kErrorFileNotFound;
     return false;
@@ -278,10 +434,16 @@ bool FakeSystem::DeleteFileA(const std::string& path) {
 
 bool FakeSystem::RemoveDirectoryA(const std::string& path) {
   calls.push_back("RemoveDirectoryA " + path);
-  if (links.erase(path)) return true;  // the link goes, its target stays
-  const std::string real = Resolve(path);
-  if (!folders.count(real)) {
+  const std::string utf8 = Utf8FromAnsi(path);
+  if (links.erase(Key(utf8))) return true;  // the link goes, its target stays
+  const std::string real = Resolve(utf8);
+  if (!IsFolder(real)) {
     lastError_ = kErrorFileNotFound;
+    return false;
+  }
+  // Windows refuses to remove a read-only folder, and never a drive's root.
+  if (IsDriveRoot(real) || (folders.at(real) & kReadOnly)) {
+    lastError_ = kErrorAccessDenied;
     return false;
   }
   if (List(real).size() > 2) {
@@ -300,19 +462,25 @@ uninstaller::FindHandle FakeSystem::FindFirstFileA(const std::string& pattern,
       pattern.compare(pattern.size() - suffix.size(), suffix.size(), suffix) != 0) {
     return uninstaller::kInvalidHandleValue;
   }
-  const std::string folder = Resolve(pattern.substr(0, pattern.size() - suffix.size()));
-  if (!folders.count(folder)) return uninstaller::kInvalidHandleValue;
+  const std::string folder =
+      Resolve(Utf8FromAnsi(pattern.substr(0, pattern.size() - suffix.size())));
+  if (!IsFolder(folder)) return uninstaller::kInvalidHandleValue;
   const uninstaller::FindHandle handle = 0xA000 + nextHandle_++;
-  finds_[handle] = {List(folder), 1};
-  data = finds_[handle].first[0];
+  finds_[handle] = {List(folder), 0};
   ++findsHeld;
+  if (!FindNextFileA(handle, data)) {
+    FindClose(handle);
+    return uninstaller::kInvalidHandleValue;
+  }
   return handle;
 }
 
 bool FakeSystem::FindNextFileA(uninstaller::FindHandle find, uninstaller::FindData& data) {
   auto& [entries, next] = finds_.at(find);
   if (next >= entries.size()) return false;
-  data = entries[next++];
+  data.dwFileAttributes = entries[next].attributes;
+  data.cFileName = BestFitAnsi(entries[next].name);  // the platform's best fit, not the real name
+  ++next;
   return true;
 }
 
@@ -335,7 +503,7 @@ std::string FakeSystem::GetSystemDirectoryA() { return systemDirectory; }
 
 bool FakeSystem::CreateFileAndWriteA(const std::string& path, const std::string& bytes) {
   calls.push_back("CreateFileAndWriteA " + path);
-  const std::string real = Resolve(path);
+  const std::string real = Resolve(Utf8FromAnsi(path));
   const auto a = fileAttributes.find(real);
   if (unwritable.count(real) || filesInUse.count(real) ||
       (files.count(real) && a != fileAttributes.end() && (a->second & kReadOnly))) {
@@ -950,7 +1118,7 @@ bool FakeSystem::WritePrivateProfileStringA(const char* section, const char* key
   calls.push_back("WritePrivateProfileStringA " + text(section) + " " + text(key) + " " +
                   text(value) + " " + fileName);
   if (section == nullptr && key == nullptr && value == nullptr) return true;  // a flush
-  const auto file = files.find(Resolve(fileName));
+  const auto file = files.find(Resolve(Utf8FromAnsi(fileName)));
   if (section == nullptr || key == nullptr || value != nullptr || file == files.end()) return false;
   file->second = DeleteProfileKey(file->second, section, key);
   return true;

@@ -20,18 +20,29 @@ struct ProcessExit {
   std::uint32_t code;
 };
 
+// Paths compare as Windows compares them, without regard to the case of letters a to z.
+struct PathLess {
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+
 class FakeSystem : public uninstaller::System {
  public:
   // --- Files: full path -> content. A file missing from `fileAttributes` has the attributes 32.
-  std::map<std::string, std::string> files;
-  std::map<std::string, std::uint32_t> fileAttributes;
+  // Names are kept as UTF-8, so that a name may hold what no ANSI code page does; the "A" functions
+  // read their text in the fake's code page (each byte the character of that number), and its ANSI
+  // listing gives each name as the platform's best fit does ("．．＼x" as "..\x", "名" as "?").
+  // Paths are taken as Windows takes them: "/" as "\", "." and ".." parts resolved, a path without
+  // a drive from `currentDirectory`; every drive letter has a root folder. Like Windows, the fake
+  // refuses to remove a read-only folder.
+  std::map<std::string, std::string, PathLess> files;
+  std::map<std::string, std::uint32_t, PathLess> fileAttributes;
   // Folders: full path (no trailing backslash) -> attributes.
-  std::map<std::string, std::uint32_t> folders;
+  std::map<std::string, std::uint32_t, PathLess> folders;
   // Folder links: the link's path -> the folder it points to. A link reports 0x410; a path below it
   // reaches into its target, as on Windows.
-  std::map<std::string, std::string> links;
-  std::set<std::string> filesInUse;  // cannot be deleted, copied over or written
-  std::set<std::string> unwritable;  // CreateFileAndWriteA fails on these paths
+  std::map<std::string, std::string, PathLess> links;
+  std::set<std::string, PathLess> filesInUse;  // cannot be deleted, copied over or written
+  std::set<std::string, PathLess> unwritable;  // CreateFileAndWriteA fails on these paths
 
   // Adds a file (and its folders).
   void AddFile(const std::string& path, const std::string& content = "",
@@ -45,6 +56,7 @@ class FakeSystem : public uninstaller::System {
   std::string modulePath = "C:\\App\\Uninstall.exe";
   std::vector<std::string> arguments;
   std::string tempPath = "C:\\Temp\\";
+  std::string currentDirectory = "C:\\Temp";  // the second stage's, as the first stage starts it
   bool tempPathFails = false;
   std::string systemDirectory = "C:\\Windows\\system32";
 
@@ -347,9 +359,17 @@ class FakeSystem : public uninstaller::System {
                                   const std::string& fileName) override;
 
  private:
-  // The path with a link above it replaced by the link's target.
+  // One entry of a folder listing, by its real name.
+  struct Entry {
+    std::uint32_t attributes;
+    std::string name;
+  };
+  // The full path without a trailing backslash (a drive's root keeps it): the key of `files`.
+  std::string Key(const std::string& path) const;
+  // The key, with a link above it replaced by the link's target.
   std::string Resolve(const std::string& path) const;
-  std::vector<uninstaller::FindData> List(const std::string& folder) const;
+  bool IsFolder(const std::string& real) const;
+  std::vector<Entry> List(const std::string& folder) const;
 
   std::uint32_t lastError_ = 0;
   // A SID handle is 0x5000 + rid; a token handle 0x7000; a snapshot 0x8000 + n; a process handle
@@ -357,8 +377,7 @@ class FakeSystem : public uninstaller::System {
   static constexpr uninstaller::SidHandle kSidBase = 0x5000;
   static constexpr uninstaller::KernelHandle kToken = 0x7000;
   std::map<uninstaller::SnapshotHandle, std::pair<std::vector<Process>, std::size_t>> snapshots_;
-  std::map<uninstaller::FindHandle, std::pair<std::vector<uninstaller::FindData>, std::size_t>>
-      finds_;
+  std::map<uninstaller::FindHandle, std::pair<std::vector<Entry>, std::size_t>> finds_;
   std::uintptr_t nextHandle_ = 1;
 
   // Registry: one tree per view, by upper-cased full path; open keys by handle.

@@ -31,6 +31,7 @@ TEST(DeleteFolderTree, ResetsEveryFileThatIsNotArchiveOnlyAndRemovesTheWholeTree
   EXPECT_EQ(system.CallsStartingWith({"SetFileAttributesA"}),
             (std::vector<std::string>{
                 "SetFileAttributesA C:\\App\\Hidden\\deep\\inner.txt 32",
+                "SetFileAttributesA C:\\App\\ReadOnly 128",  // refused while read-only
                 "SetFileAttributesA C:\\App\\hidden.txt 32",
                 "SetFileAttributesA C:\\App\\normal.dat 32",
                 "SetFileAttributesA C:\\App\\readonly.txt 32",
@@ -106,6 +107,34 @@ TEST(DeleteFolderTree, RemovesFolderLinksWithoutEnteringThem) {
   EXPECT_TRUE(system.HasFolder("C:\\Shared\\Inner"));
   EXPECT_TRUE(system.CallsStartingWith({"FindFirstFileA C:\\App\\Link"}).empty());
   EXPECT_TRUE(system.CallsStartingWith({"FindFirstFileA C:\\Group"}).empty());
+}
+
+TEST(DeleteFolderTree, AReadOnlyFolderLosesThatAttributeOnlyToBeRemoved) {
+  struct Case {
+    const char* label;
+    bool fileInUse;
+  } cases[] = {{"everything can go", false}, {"a file in use keeps its folders", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fake::FakeSystem system;
+    system.AddFolder("C:\\App", 0x11);          // the folder named, read-only itself
+    system.AddFolder("C:\\App\\Custom", 0x15);  // a customised folder: read-only and system
+    system.AddFile("C:\\App\\Custom\\desktop.ini", "", 0x26);
+    system.AddFolder("C:\\App\\Busy", 0x13);
+    system.AddFile("C:\\App\\Busy\\open.log");
+    if (c.fileInUse) system.filesInUse.insert("C:\\App\\Busy\\open.log");
+
+    DeleteFolderTree(system, "C:\\App");
+
+    EXPECT_FALSE(system.HasFolder("C:\\App\\Custom"));
+    if (c.fileInUse) {
+      // What stays keeps its attributes.
+      EXPECT_EQ(system.folders.at("C:\\App\\Busy"), 0x13u);
+      EXPECT_EQ(system.folders.at("C:\\App"), 0x11u);
+    } else {
+      EXPECT_TRUE(system.folders.empty());
+    }
+  }
 }
 
 TEST(DeleteFolderTree, AMissingOrEmptyFolder) {

@@ -247,6 +247,16 @@ TEST_F(DriverTest, FoldersGoLastKeyFirstSoAParentListedBeforeItsChildGoesToo) {
   }
 }
 
+TEST_F(DriverTest, FoldersEntriesRemoveAReadOnlyEmptyFolderAndLeaveAFullOneAsItWas) {
+  Script("[Folders]\r\na=C:\\App\\Empty\r\nb=C:\\App\\Full\r\n");
+  system_.AddFolder("C:\\App\\Empty", 0x11);
+  system_.AddFolder("C:\\App\\Full", 0x11);
+  system_.AddFile("C:\\App\\Full\\keep.txt");
+  Run();
+  EXPECT_FALSE(system_.HasFolder("C:\\App\\Empty"));
+  EXPECT_EQ(system_.folders.at("C:\\App\\Full"), 0x11u);
+}
+
 struct MainProgramCase {
   const char* label;
   bool running;
