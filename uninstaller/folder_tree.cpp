@@ -6,6 +6,7 @@ namespace uninstaller {
 
 namespace {
 
+constexpr std::uint32_t kAnsiCodePage = 0;  // CP_ACP: the code page of the ANSI file functions
 constexpr std::uint32_t kAttributeNormal = 0x80;
 // What SetFileAttributes can set: read-only, hidden, system, archive, temporary, offline, not indexed.
 constexpr std::uint32_t kSettableAttributes = 0x1 | 0x2 | 0x4 | 0x20 | 0x100 | 0x1000 | 0x2000;
@@ -24,6 +25,12 @@ bool RemoveDirectory(System& system, const std::string& path) {
 bool SetAttributes(System& system, const std::string& path, std::uint32_t attributes) {
   return system.SetFileAttributesA(path, attributes);
 }
+bool RemoveDirectory(System& system, const std::u16string& path) {
+  return system.RemoveDirectoryW(path);
+}
+bool SetAttributes(System& system, const std::u16string& path, std::uint32_t attributes) {
+  return system.SetFileAttributesW(path, attributes);
+}
 
 template <typename Path>
 void RemoveFolder(System& system, const Path& folder, std::uint32_t attributes) {
@@ -39,36 +46,36 @@ void RemoveFolder(System& system, const Path& folder, std::uint32_t attributes) 
   if (!RemoveDirectory(system, folder)) SetAttributes(system, folder, kept);
 }
 
-void RemoveLink(System& system, const std::string& path) {
-  Guarded([&] { system.RemoveDirectoryA(path); });
+void RemoveLink(System& system, const std::u16string& path) {
+  Guarded([&] { system.RemoveDirectoryW(path); });
 }
 
-void DeleteFile(System& system, const std::string& path, std::uint32_t attributes) {
+void DeleteFile(System& system, const std::u16string& path, std::uint32_t attributes) {
   system.ProcessMessages();
   // Resetting a file link's attributes could reach its target; the link is deleted as it is.
   if (attributes != kAttributeArchive && (attributes & kAttributeReparsePoint) == 0) {
-    Guarded([&] { system.SetFileAttributesA(path, kAttributeArchive); });
+    Guarded([&] { system.SetFileAttributesW(path, kAttributeArchive); });
   }
-  Guarded([&] { system.DeleteFileA(path); });
+  Guarded([&] { system.DeleteFileW(path); });
 }
 
-void DeleteTree(System& system, const std::string& folder, std::uint32_t attributes) {
+void DeleteTree(System& system, const std::u16string& folder, std::uint32_t attributes) {
   // Every entry is listed, hidden and system ones included (the search asks for all attributes).
-  FindData entry;
-  const FindHandle find = system.FindFirstFileA(folder + "\\*.*", entry);
+  FindDataW entry;
+  const FindHandle find = system.FindFirstFileW(folder + u"\\*.*", entry);
   if (find != kInvalidHandleValue) {
     do {
-      const std::string path = folder + "\\" + entry.cFileName;
+      const std::u16string path = folder + u'\\' + entry.cFileName;
       if ((entry.dwFileAttributes & kAttributeDirectory) == 0) {
         DeleteFile(system, path, entry.dwFileAttributes);
-      } else if (entry.cFileName == "." || entry.cFileName == "..") {
+      } else if (entry.cFileName == u"." || entry.cFileName == u"..") {
         continue;
       } else if ((entry.dwFileAttributes & kAttributeReparsePoint) != 0) {
         RemoveLink(system, path);
       } else {
         DeleteTree(system, path, entry.dwFileAttributes);
       }
-    } while (system.FindNextFileA(find, entry));
+    } while (system.FindNextFileW(find, entry));
     system.FindClose(find);
   }
   Guarded([&] { RemoveFolder(system, folder, attributes); });
@@ -77,12 +84,14 @@ void DeleteTree(System& system, const std::string& folder, std::uint32_t attribu
 }  // namespace
 
 void DeleteFolderTree(System& system, const std::string& folder) {
-  const std::uint32_t attributes = system.GetFileAttributesA(folder);
+  // Converted once: below it every path is made of real names only.
+  const std::u16string wide = system.MultiByteToWideChar(kAnsiCodePage, folder);
+  const std::uint32_t attributes = system.GetFileAttributesW(wide);
   if (attributes != kInvalidFileAttributes && (attributes & kAttributeReparsePoint) != 0) {
-    RemoveLink(system, folder);
+    RemoveLink(system, wide);
     return;
   }
-  DeleteTree(system, folder, attributes);
+  DeleteTree(system, wide, attributes);
 }
 
 void RemoveEmptyFolder(System& system, const std::string& folder, std::uint32_t attributes) {

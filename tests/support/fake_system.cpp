@@ -212,17 +212,26 @@ std::string Utf8FromAnsi(const std::string& ansi) {
   return out;
 }
 
-// A name as an ANSI listing gives it: what the code page holds as it is, a full-width form as the
-// ASCII character it looks like (the platform's best fit: "．．＼" becomes "..\"), anything else '?'.
-std::string BestFitAnsi(const std::string& utf8) {
+std::string Utf8FromWide(const std::u16string& wide) {
   std::string out;
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    char32_t c = wide[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size()) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+std::u16string WideFromUtf8(const std::string& utf8) {
+  std::u16string out;
   for (const char32_t c : CodePoints(utf8)) {
-    if (c < 0x100) {
-      out += static_cast<char>(c);
-    } else if (c >= 0xFF01 && c <= 0xFF5E) {
-      out += static_cast<char>(c - 0xFEE0);
+    if (c < 0x10000) {
+      out += static_cast<char16_t>(c);
     } else {
-      out += '?';
+      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
     }
   }
   return out;
@@ -377,31 +386,12 @@ void FakeSystem::Sleep(std::uint32_t milliseconds) {
 
 std::uint32_t FakeSystem::GetFileAttributesA(const std::string& path) {
   calls.push_back("GetFileAttributesA " + path);
-  const std::string utf8 = Utf8FromAnsi(path);
-  if (links.count(Key(utf8))) return kDirectory | kReparsePoint;
-  const std::string real = Resolve(utf8);
-  if (IsDriveRoot(real)) return kDriveRoot;
-  const auto folder = folders.find(real);
-  if (folder != folders.end()) return folder->second;
-  if (files.count(real)) {
-    const auto a = fileAttributes.find(real);
-    return a == fileAttributes.end() ? kArchive : a->second;
-  }
-  lastError_ = kErrorFileNotFound;
-  return uninstaller::kInvalidFileAttributes;
+  return Attributes(Utf8FromAnsi(path));
 }
 
 bool FakeSystem::SetFileAttributesA(const std::string& path, std::uint32_t attributes) {
   calls.push_back("SetFileAttributesA " + path + " " + std::to_string(attributes));
-  const std::string real = Resolve(Utf8FromAnsi(path));
-  if (files.count(real)) {
-    fileAttributes[real] = attributes;
-    return true;
-  }
-  const auto folder = folders.find(real);
-  if (folder == folders.end()) return false;
-  folder->second = (attributes & ~kNormal) | kDirectory;
-  return true;
+  return SetAttributes(Utf8FromAnsi(path), attributes);
 }
 
 bool FakeSystem::CopyFileA(const std::string& existingFile, const std::string& newFile,
@@ -417,7 +407,42 @@ bool FakeSystem::CopyFileA(const std::string& existingFile, const std::string& n
 
 bool FakeSystem::DeleteFileA(const std::string& path) {
   calls.push_back("DeleteFileA " + path);
-  const std::string real = Resolve(Utf8FromAnsi(path));
+  return Delete(Utf8FromAnsi(path));
+}
+
+bool FakeSystem::RemoveDirectoryA(const std::string& path) {
+  calls.push_back("RemoveDirectoryA " + path);
+  return RemoveFolder(Utf8FromAnsi(path));
+}
+
+std::uint32_t FakeSystem::Attributes(const std::string& path) {
+  if (links.count(Key(path))) return kDirectory | kReparsePoint;
+  const std::string real = Resolve(path);
+  if (IsDriveRoot(real)) return kDriveRoot;
+  const auto folder = folders.find(real);
+  if (folder != folders.end()) return folder->second;
+  if (files.count(real)) {
+    const auto a = fileAttributes.find(real);
+    return a == fileAttributes.end() ? kArchive : a->second;
+  }
+  lastError_ = kErrorFileNotFound;
+  return uninstaller::kInvalidFileAttributes;
+}
+
+bool FakeSystem::SetAttributes(const std::string& path, std::uint32_t attributes) {
+  const std::string real = Resolve(path);
+  if (files.count(real)) {
+    fileAttributes[real] = attributes;
+    return true;
+  }
+  const auto folder = folders.find(real);
+  if (folder == folders.end()) return false;
+  folder->second = (attributes & ~kNormal) | kDirectory;
+  return true;
+}
+
+bool FakeSystem::Delete(const std::string& path) {
+  const std::string real = Resolve(path);
   if (!files.count(real)) {
     lastError_ = kErrorFileNotFound;
     return false;
@@ -432,11 +457,9 @@ bool FakeSystem::DeleteFileA(const std::string& path) {
   return true;
 }
 
-bool FakeSystem::RemoveDirectoryA(const std::string& path) {
-  calls.push_back("RemoveDirectoryA " + path);
-  const std::string utf8 = Utf8FromAnsi(path);
-  if (links.erase(Key(utf8))) return true;  // the link goes, its target stays
-  const std::string real = Resolve(utf8);
+bool FakeSystem::RemoveFolder(const std::string& path) {
+  if (links.erase(Key(path))) return true;  // the link goes, its target stays
+  const std::string real = Resolve(path);
   if (!IsFolder(real)) {
     lastError_ = kErrorFileNotFound;
     return false;
@@ -454,32 +477,52 @@ bool FakeSystem::RemoveDirectoryA(const std::string& path) {
   return true;
 }
 
-uninstaller::FindHandle FakeSystem::FindFirstFileA(const std::string& pattern,
-                                                   uninstaller::FindData& data) {
-  calls.push_back("FindFirstFileA " + pattern);
+std::uint32_t FakeSystem::GetFileAttributesW(const std::u16string& path) {
+  calls.push_back("GetFileAttributesW " + Utf8FromWide(path));
+  return Attributes(Utf8FromWide(path));
+}
+
+bool FakeSystem::SetFileAttributesW(const std::u16string& path, std::uint32_t attributes) {
+  calls.push_back("SetFileAttributesW " + Utf8FromWide(path) + " " + std::to_string(attributes));
+  return SetAttributes(Utf8FromWide(path), attributes);
+}
+
+bool FakeSystem::DeleteFileW(const std::u16string& path) {
+  calls.push_back("DeleteFileW " + Utf8FromWide(path));
+  return Delete(Utf8FromWide(path));
+}
+
+bool FakeSystem::RemoveDirectoryW(const std::u16string& path) {
+  calls.push_back("RemoveDirectoryW " + Utf8FromWide(path));
+  return RemoveFolder(Utf8FromWide(path));
+}
+
+uninstaller::FindHandle FakeSystem::FindFirstFileW(const std::u16string& pattern,
+                                                   uninstaller::FindDataW& data) {
+  const std::string text = Utf8FromWide(pattern);
+  calls.push_back("FindFirstFileW " + text);
   const std::string suffix = "\\*.*";
-  if (pattern.size() < suffix.size() ||
-      pattern.compare(pattern.size() - suffix.size(), suffix.size(), suffix) != 0) {
+  if (text.size() < suffix.size() ||
+      text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0) {
     return uninstaller::kInvalidHandleValue;
   }
-  const std::string folder =
-      Resolve(Utf8FromAnsi(pattern.substr(0, pattern.size() - suffix.size())));
+  const std::string folder = Resolve(text.substr(0, text.size() - suffix.size()));
   if (!IsFolder(folder)) return uninstaller::kInvalidHandleValue;
   const uninstaller::FindHandle handle = 0xA000 + nextHandle_++;
   finds_[handle] = {List(folder), 0};
   ++findsHeld;
-  if (!FindNextFileA(handle, data)) {
+  if (!FindNextFileW(handle, data)) {
     FindClose(handle);
     return uninstaller::kInvalidHandleValue;
   }
   return handle;
 }
 
-bool FakeSystem::FindNextFileA(uninstaller::FindHandle find, uninstaller::FindData& data) {
+bool FakeSystem::FindNextFileW(uninstaller::FindHandle find, uninstaller::FindDataW& data) {
   auto& [entries, next] = finds_.at(find);
   if (next >= entries.size()) return false;
   data.dwFileAttributes = entries[next].attributes;
-  data.cFileName = BestFitAnsi(entries[next].name);  // the platform's best fit, not the real name
+  data.cFileName = WideFromUtf8(entries[next].name);
   ++next;
   return true;
 }

@@ -28,9 +28,9 @@ struct PathLess {
 class FakeSystem : public uninstaller::System {
  public:
   // --- Files: full path -> content. A file missing from `fileAttributes` has the attributes 32.
-  // Names are kept as UTF-8, so that a name may hold what no ANSI code page does; the "A" functions
-  // read their text in the fake's code page (each byte the character of that number), and its ANSI
-  // listing gives each name as the platform's best fit does ("．．＼x" as "..\x", "名" as "?").
+  // Names are kept as UTF-8, so that a name may hold what no ANSI code page does ("．．＼x", "名");
+  // the "A" functions read their text in the fake's code page (each byte the character of that
+  // number, as its MultiByteToWideChar reads it), the "W" functions take the real names.
   // Paths are taken as Windows takes them: "/" as "\", "." and ".." parts resolved, a path without
   // a drive from `currentDirectory`; every drive letter has a root folder. Like Windows, the fake
   // refuses to remove a read-only folder.
@@ -265,14 +265,19 @@ class FakeSystem : public uninstaller::System {
                  bool failIfExists) override;
   bool DeleteFileA(const std::string& path) override;
   bool RemoveDirectoryA(const std::string& path) override;
-  uninstaller::FindHandle FindFirstFileA(const std::string& pattern,
-                                         uninstaller::FindData& data) override;
-  bool FindNextFileA(uninstaller::FindHandle find, uninstaller::FindData& data) override;
-  void FindClose(uninstaller::FindHandle find) override;
   std::uint32_t GetTempPathA(std::uint32_t bufferLength, std::string& path) override;
   std::string GetSystemDirectoryA() override;
   bool CreateFileAndWriteA(const std::string& path, const std::string& bytes) override;
   std::string FormatMessageA(std::uint32_t error) override;
+
+  std::uint32_t GetFileAttributesW(const std::u16string& path) override;
+  bool SetFileAttributesW(const std::u16string& path, std::uint32_t attributes) override;
+  bool DeleteFileW(const std::u16string& path) override;
+  bool RemoveDirectoryW(const std::u16string& path) override;
+  uninstaller::FindHandle FindFirstFileW(const std::u16string& pattern,
+                                         uninstaller::FindDataW& data) override;
+  bool FindNextFileW(uninstaller::FindHandle find, uninstaller::FindDataW& data) override;
+  void FindClose(uninstaller::FindHandle find) override;
 
   std::intptr_t ShellExecuteA(const char* verb, const std::string& file, const char* parameters,
                               const char* directory, int showCommand) override;
@@ -370,6 +375,11 @@ class FakeSystem : public uninstaller::System {
   std::string Resolve(const std::string& path) const;
   bool IsFolder(const std::string& real) const;
   std::vector<Entry> List(const std::string& folder) const;
+  // The file operations of both the "A" and the "W" functions, on a UTF-8 path.
+  std::uint32_t Attributes(const std::string& path);
+  bool SetAttributes(const std::string& path, std::uint32_t attributes);
+  bool Delete(const std::string& path);
+  bool RemoveFolder(const std::string& path);
 
   std::uint32_t lastError_ = 0;
   // A SID handle is 0x5000 + rid; a token handle 0x7000; a snapshot 0x8000 + n; a process handle

@@ -155,32 +155,6 @@ bool Win32System::RemoveDirectoryA(const std::string& path) {
   return ::RemoveDirectoryA(path.c_str()) != FALSE;
 }
 
-namespace {
-
-void CopyFindData(const WIN32_FIND_DATAA& from, FindData& to) {
-  to.dwFileAttributes = from.dwFileAttributes;
-  to.cFileName = from.cFileName;
-}
-
-}  // namespace
-
-FindHandle Win32System::FindFirstFileA(const std::string& pattern, FindData& data) {
-  WIN32_FIND_DATAA found{};
-  const HANDLE find = ::FindFirstFileA(pattern.c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return kInvalidHandleValue;
-  CopyFindData(found, data);
-  return reinterpret_cast<FindHandle>(find);
-}
-
-bool Win32System::FindNextFileA(FindHandle find, FindData& data) {
-  WIN32_FIND_DATAA found{};
-  if (!::FindNextFileA(reinterpret_cast<HANDLE>(find), &found)) return false;
-  CopyFindData(found, data);
-  return true;
-}
-
-void Win32System::FindClose(FindHandle find) { ::FindClose(reinterpret_cast<HANDLE>(find)); }
-
 std::uint32_t Win32System::GetTempPathA(std::uint32_t bufferLength, std::string& path) {
   std::unique_ptr<char[]> buffer(new char[bufferLength + 1]());
   const DWORD result = ::GetTempPathA(bufferLength, buffer.get());
@@ -219,6 +193,56 @@ std::string Win32System::FormatMessageA(std::uint32_t error) {
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
   return message;
 }
+
+// --- Folder trees, by real names.
+
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide characters are UTF-16 units");
+
+const wchar_t* Wide(const std::u16string& text) {
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
+void CopyFindData(const WIN32_FIND_DATAW& from, FindDataW& to) {
+  to.dwFileAttributes = from.dwFileAttributes;
+  to.cFileName.assign(from.cFileName, from.cFileName + ::wcslen(from.cFileName));
+}
+
+}  // namespace
+
+std::uint32_t Win32System::GetFileAttributesW(const std::u16string& path) {
+  return ::GetFileAttributesW(Wide(path));
+}
+
+bool Win32System::SetFileAttributesW(const std::u16string& path, std::uint32_t attributes) {
+  return ::SetFileAttributesW(Wide(path), attributes) != FALSE;
+}
+
+bool Win32System::DeleteFileW(const std::u16string& path) {
+  return ::DeleteFileW(Wide(path)) != FALSE;
+}
+
+bool Win32System::RemoveDirectoryW(const std::u16string& path) {
+  return ::RemoveDirectoryW(Wide(path)) != FALSE;
+}
+
+FindHandle Win32System::FindFirstFileW(const std::u16string& pattern, FindDataW& data) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE find = ::FindFirstFileW(Wide(pattern), &found);
+  if (find == INVALID_HANDLE_VALUE) return kInvalidHandleValue;
+  CopyFindData(found, data);
+  return reinterpret_cast<FindHandle>(find);
+}
+
+bool Win32System::FindNextFileW(FindHandle find, FindDataW& data) {
+  WIN32_FIND_DATAW found{};
+  if (!::FindNextFileW(reinterpret_cast<HANDLE>(find), &found)) return false;
+  CopyFindData(found, data);
+  return true;
+}
+
+void Win32System::FindClose(FindHandle find) { ::FindClose(reinterpret_cast<HANDLE>(find)); }
 
 // --- Starting programs.
 

@@ -45,13 +45,18 @@ class Win32System : public System {
                  bool failIfExists) override;
   bool DeleteFileA(const std::string& path) override;
   bool RemoveDirectoryA(const std::string& path) override;
-  FindHandle FindFirstFileA(const std::string& pattern, FindData& data) override;
-  bool FindNextFileA(FindHandle find, FindData& data) override;
-  void FindClose(FindHandle find) override;
   std::uint32_t GetTempPathA(std::uint32_t bufferLength, std::string& path) override;
   std::string GetSystemDirectoryA() override;
   bool CreateFileAndWriteA(const std::string& path, const std::string& bytes) override;
   std::string FormatMessageA(std::uint32_t error) override;
+
+  std::uint32_t GetFileAttributesW(const std::u16string& path) override;
+  bool SetFileAttributesW(const std::u16string& path, std::uint32_t attributes) override;
+  bool DeleteFileW(const std::u16string& path) override;
+  bool RemoveDirectoryW(const std::u16string& path) override;
+  FindHandle FindFirstFileW(const std::u16string& pattern, FindDataW& data) override;
+  bool FindNextFileW(FindHandle find, FindDataW& data) override;
+  void FindClose(FindHandle find) override;
 
   std::intptr_t ShellExecuteA(const char* verb, const std::string& file, const char* parameters,
                               const char* directory, int showCommand) override;

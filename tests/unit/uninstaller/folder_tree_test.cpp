@@ -28,14 +28,14 @@ TEST(DeleteFolderTree, ResetsEveryFileThatIsNotArchiveOnlyAndRemovesTheWholeTree
   EXPECT_TRUE(system.HasFile("C:\\Other\\keep.txt"));
   EXPECT_EQ(system.files.size(), 1u);
   EXPECT_EQ(system.pumps, 6);  // one per file, none per folder
-  EXPECT_EQ(system.CallsStartingWith({"SetFileAttributesA"}),
+  EXPECT_EQ(system.CallsStartingWith({"SetFileAttributesW"}),
             (std::vector<std::string>{
-                "SetFileAttributesA C:\\App\\Hidden\\deep\\inner.txt 32",
-                "SetFileAttributesA C:\\App\\ReadOnly 128",  // refused while read-only
-                "SetFileAttributesA C:\\App\\hidden.txt 32",
-                "SetFileAttributesA C:\\App\\normal.dat 32",
-                "SetFileAttributesA C:\\App\\readonly.txt 32",
-                "SetFileAttributesA C:\\App\\system.dll 32",
+                "SetFileAttributesW C:\\App\\Hidden\\deep\\inner.txt 32",
+                "SetFileAttributesW C:\\App\\ReadOnly 128",  // refused while read-only
+                "SetFileAttributesW C:\\App\\hidden.txt 32",
+                "SetFileAttributesW C:\\App\\normal.dat 32",
+                "SetFileAttributesW C:\\App\\readonly.txt 32",
+                "SetFileAttributesW C:\\App\\system.dll 32",
             }));
   EXPECT_EQ(system.folders.at("C:\\Other"), 0x10u);  // folders keep their attributes
   EXPECT_EQ(system.findsHeld, 0);
@@ -47,17 +47,17 @@ TEST(DeleteFolderTree, PumpsBeforeTouchingEachFileAndRemovesSubfoldersDepthFirst
   DeleteFolderTree(system, "C:\\App");
   std::vector<std::string> order;
   for (const std::string& call : system.calls) {
-    if (call == "ProcessMessages" || call.rfind("SetFileAttributesA", 0) == 0 ||
-        call.rfind("DeleteFileA", 0) == 0 || call.rfind("RemoveDirectoryA", 0) == 0) {
+    if (call == "ProcessMessages" || call.rfind("SetFileAttributesW", 0) == 0 ||
+        call.rfind("DeleteFileW", 0) == 0 || call.rfind("RemoveDirectoryW", 0) == 0) {
       order.push_back(call);
     }
   }
   EXPECT_EQ(order, (std::vector<std::string>{
                        "ProcessMessages",
-                       "SetFileAttributesA C:\\App\\Sub\\a.txt 32",
-                       "DeleteFileA C:\\App\\Sub\\a.txt",
-                       "RemoveDirectoryA C:\\App\\Sub",
-                       "RemoveDirectoryA C:\\App",
+                       "SetFileAttributesW C:\\App\\Sub\\a.txt 32",
+                       "DeleteFileW C:\\App\\Sub\\a.txt",
+                       "RemoveDirectoryW C:\\App\\Sub",
+                       "RemoveDirectoryW C:\\App",
                    }));
 }
 
@@ -105,8 +105,8 @@ TEST(DeleteFolderTree, RemovesFolderLinksWithoutEnteringThem) {
   EXPECT_TRUE(system.HasFile("C:\\Shared\\precious.txt"));
   EXPECT_EQ(system.fileAttributes.at("C:\\Shared\\precious.txt"), 0x21u);
   EXPECT_TRUE(system.HasFolder("C:\\Shared\\Inner"));
-  EXPECT_TRUE(system.CallsStartingWith({"FindFirstFileA C:\\App\\Link"}).empty());
-  EXPECT_TRUE(system.CallsStartingWith({"FindFirstFileA C:\\Group"}).empty());
+  EXPECT_TRUE(system.CallsStartingWith({"FindFirstFileW C:\\App\\Link"}).empty());
+  EXPECT_TRUE(system.CallsStartingWith({"FindFirstFileW C:\\Group"}).empty());
 }
 
 TEST(DeleteFolderTree, AReadOnlyFolderLosesThatAttributeOnlyToBeRemoved) {
@@ -137,14 +137,38 @@ TEST(DeleteFolderTree, AReadOnlyFolderLosesThatAttributeOnlyToBeRemoved) {
   }
 }
 
+TEST(DeleteFolderTree, EveryEntryIsHandledByItsRealNameNeverByItsAnsiLookAlike) {
+  fake::FakeSystem system;
+  system.AddFile("C:\\outside\\keep1.txt");
+  system.AddFile("C:\\outside\\more\\keep2.txt");
+  // Full-width dots and backslashes: listed in ANSI, "．．＼．．＼outside" reads "..\..\outside".
+  const std::string planted = u8"C:\\Inst\\Data\\\uFF0E\uFF0E\uFF3C\uFF0E\uFF0E\uFF3Coutside";
+  system.AddFile(planted + u8"\uFF3Ckeep1.txt");
+  system.AddFile(planted + "\\inner.txt");
+  // A name that the ANSI code page cannot hold at all ("??.txt" in an ANSI listing).
+  system.AddFile(u8"C:\\Inst\\Names\\\u540D\u524D.txt");
+
+  DeleteFolderTree(system, "C:\\Inst");
+
+  EXPECT_TRUE(system.HasFile("C:\\outside\\keep1.txt"));
+  EXPECT_TRUE(system.HasFile("C:\\outside\\more\\keep2.txt"));
+  EXPECT_FALSE(system.HasFolder("C:\\Inst"));
+  EXPECT_EQ(system.files.size(), 2u);
+  for (const std::string& call :
+       system.CallsStartingWith({"FindFirstFile", "SetFileAttributes", "DeleteFile", "RemoveDirectory"})) {
+    EXPECT_EQ(call.find(".."), std::string::npos) << call;
+  }
+  EXPECT_EQ(system.findsHeld, 0);
+}
+
 TEST(DeleteFolderTree, AMissingOrEmptyFolder) {
   fake::FakeSystem system;
   system.AddFolder("C:\\Empty");
   DeleteFolderTree(system, "C:\\Empty");
   DeleteFolderTree(system, "C:\\Missing");
   EXPECT_FALSE(system.HasFolder("C:\\Empty"));
-  EXPECT_EQ(system.CallsStartingWith({"RemoveDirectoryA"}),
-            (std::vector<std::string>{"RemoveDirectoryA C:\\Empty", "RemoveDirectoryA C:\\Missing"}));
+  EXPECT_EQ(system.CallsStartingWith({"RemoveDirectoryW"}),
+            (std::vector<std::string>{"RemoveDirectoryW C:\\Empty", "RemoveDirectoryW C:\\Missing"}));
   EXPECT_EQ(system.findsHeld, 0);
 }
 

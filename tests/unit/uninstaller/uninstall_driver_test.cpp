@@ -89,7 +89,7 @@ TEST_F(DriverTest, RunsTheElevenStepsInOrderAndDirectionWithWhatFollowsEach) {
   Run(MakeStepTable(RecordingHandlers(system_)));
 
   const std::string pump = "ProcessMessages";
-  EXPECT_EQ(Calls({"entry", pump, "SendMessage", "Sleep", "Wow64", "DeleteFileA", "RemoveDirectoryA",
+  EXPECT_EQ(Calls({"entry", pump, "SendMessage", "Sleep", "Wow64", "DeleteFile", "RemoveDirectory",
                    "SetProgressBarPosition", "CreateFileAndWriteA", "CreateProcessWithExitPipeA",
                    "CloseMainWindow"}),
             (std::vector<std::string>{
@@ -112,7 +112,7 @@ TEST_F(DriverTest, RunsTheElevenStepsInOrderAndDirectionWithWhatFollowsEach) {
                 pump,
                 "entry ExecAfterUninstall ExecAfterUninstall-1",
                 "entry ExecAfterUninstall ExecAfterUninstall-2", pump,
-                pump, "DeleteFileA C:\\Inst\\x.txt", "RemoveDirectoryA C:\\Inst",
+                pump, "DeleteFileW C:\\Inst\\x.txt", "RemoveDirectoryW C:\\Inst",
                 "Wow64RevertWow64FsRedirection 119",
                 "SetProgressBarPosition 100", pump, "Sleep 100",
                 pump, "CreateFileAndWriteA C:\\Temp\\QXCommand.bat",

@@ -122,6 +122,17 @@ echo keep2 >"$outside/sub/keep2.txt"
 chmod a-w "$root/App/readonly.txt" "$root/Shared/readonly-listed.txt"
 # A folder link inside the installation folder that points outside it.
 ln -s "$outside" "$root/App/Data/link"
+# Names that an ANSI listing turns into paths out of the installation folder: in App/Data, the
+# full-width file "．．＼．．＼outside＼keep1.txt" and folder "．．＼．．＼outside" read as
+# "..\..\outside..." and lead to $root/outside. And a name that the code page cannot hold ("名前").
+fw_dots=$'\xef\xbc\x8e\xef\xbc\x8e' fw_backslash=$'\xef\xbc\xbc'
+planted="$fw_dots$fw_backslash$fw_dots${fw_backslash}outside"
+mkdir -p "$root/outside/more" "$root/App/Data/$planted" "$root/App/Data/Names"
+echo keep1 >"$root/outside/keep1.txt"
+echo keep3 >"$root/outside/more/keep3.txt"
+echo planted >"$root/App/Data/$planted${fw_backslash}keep1.txt"
+echo planted >"$root/App/Data/$planted/inner.txt"
+echo foreign >"$root/App/Data/Names/"$'\xe5\x90\x8d\xe5\x89\x8d.txt'
 run_helper attrib "$win_root\\App\\hidden.dat" 22
 run_helper attrib "$win_root\\App\\system.dat" 24
 run_helper attrib "$win_root\\Group\\desktop.ini" 26
@@ -249,6 +260,8 @@ staged=(App/app.dat App/readonly.txt App/hidden.dat App/system.dat App/Data/Deep
 
 [ "$(cat "$outside/keep1.txt" 2>/dev/null)" = keep1 ] || fail "the link's target lost keep1.txt"
 [ "$(cat "$outside/sub/keep2.txt" 2>/dev/null)" = keep2 ] || fail "the link's target lost sub/keep2.txt"
+[ "$(cat "$root/outside/keep1.txt" 2>/dev/null)" = keep1 ] || fail "a planted name reached outside/keep1.txt"
+[ "$(cat "$root/outside/more/keep3.txt" 2>/dev/null)" = keep3 ] || fail "a planted name reached outside/more"
 for f in "${always_stays[@]}"; do exists "$f" || fail "$f was not listed for removal but is gone"; done
 [ "$(registry_value "$registry_key\\App" Keep)" = "REG_SZ|1" ] || fail "the registry value Keep went"
 

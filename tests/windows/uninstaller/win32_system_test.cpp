@@ -5,17 +5,23 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
+#include "folder_tree.h"
+#include "platform_test_files.h"
 #include "win32/win32_system.h"
 
 namespace {
 
-using uninstaller::FindData;
+using uninstaller::FindDataW;
 using uninstaller::kInvalidHandleValue;
 using uninstaller::ProcessEntry;
 using uninstaller::win32::Win32System;
+
+// ASCII text as UTF-16.
+std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 class PortOnThePlatform : public ::testing::Test {
  protected:
@@ -25,20 +31,7 @@ class PortOnThePlatform : public ::testing::Test {
     folder_ = temp + "port-test-" + std::to_string(::GetCurrentProcessId());
     ASSERT_TRUE(::CreateDirectoryA(folder_.c_str(), nullptr));
   }
-  void TearDown() override {
-    FindData data;
-    const auto find = system_.FindFirstFileA(folder_ + "\\*.*", data);
-    if (find != kInvalidHandleValue) {
-      do {
-        if (data.cFileName == "." || data.cFileName == "..") continue;
-        const std::string path = folder_ + "\\" + data.cFileName;
-        system_.SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-        if (!system_.DeleteFileA(path)) system_.RemoveDirectoryA(path);
-      } while (system_.FindNextFileA(find, data));
-      system_.FindClose(find);
-    }
-    system_.RemoveDirectoryA(folder_);
-  }
+  void TearDown() override { platform_test::DeleteTree(folder_); }
 
   static std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -90,14 +83,16 @@ TEST_F(PortOnThePlatform, FindReportsEveryEntryWithItsAttributes) {
   }
   ASSERT_TRUE(::CreateDirectoryA((folder_ + "\\sub").c_str(), nullptr));
 
-  std::map<std::string, std::uint32_t> found;
-  FindData data;
-  const auto find = system_.FindFirstFileA(folder_ + "\\*.*", data);
+  std::map<std::u16string, std::uint32_t> listed;
+  FindDataW data;
+  const auto find = system_.FindFirstFileW(Wide(folder_ + "\\*.*"), data);
   ASSERT_NE(find, kInvalidHandleValue);
   do {
-    found[data.cFileName] = data.dwFileAttributes;
-  } while (system_.FindNextFileA(find, data));
+    listed[data.cFileName] = data.dwFileAttributes;
+  } while (system_.FindNextFileW(find, data));
   system_.FindClose(find);
+  std::map<std::string, std::uint32_t> found;
+  for (const auto& [name, attributes] : listed) found[std::string(name.begin(), name.end())] = attributes;
 
   EXPECT_TRUE(found.count(".") && found.count("..")) << "the two dot entries are listed too";
   for (const auto& [name, attributes] : made) {
@@ -105,10 +100,66 @@ TEST_F(PortOnThePlatform, FindReportsEveryEntryWithItsAttributes) {
     ASSERT_TRUE(found.count(name));
     EXPECT_EQ(found[name], attributes);
     EXPECT_EQ(system_.GetFileAttributesA(folder_ + "\\" + name), attributes);
+    EXPECT_EQ(system_.GetFileAttributesW(Wide(folder_ + "\\" + name)), attributes);
   }
   EXPECT_TRUE(found["sub"] & FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_EQ(system_.GetFileAttributesA(folder_ + "\\none"), uninstaller::kInvalidFileAttributes);
   EXPECT_FALSE(system_.DeleteFileA(folder_ + "\\readonly.txt")) << "a read-only file stays";
+  EXPECT_FALSE(system_.DeleteFileW(Wide(folder_ + "\\readonly.txt")));
+}
+
+TEST_F(PortOnThePlatform, WideListingGivesRealNamesWhereAnAnsiListingGivesLookAlikes) {
+  // "．．＼．．＼outside＼keep1.txt" and "名前.txt".
+  const std::u16string planted = u"\uFF0E\uFF0E\uFF3C\uFF0E\uFF0E\uFF3Coutside\uFF3Ckeep1.txt";
+  const std::u16string foreign = u"\u540D\u524D.txt";
+  for (const std::u16string& name : {planted, foreign}) {
+    const std::u16string path = Wide(folder_ + "\\") + name;
+    const HANDLE file = ::CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_WRITE,
+                                      0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ::CloseHandle(file);
+  }
+
+  std::set<std::u16string> wide;
+  FindDataW data;
+  const auto find = system_.FindFirstFileW(Wide(folder_ + "\\*.*"), data);
+  ASSERT_NE(find, kInvalidHandleValue);
+  do {
+    wide.insert(data.cFileName);
+  } while (system_.FindNextFileW(find, data));
+  system_.FindClose(find);
+  EXPECT_EQ(wide, (std::set<std::u16string>{u".", u"..", planted, foreign}));
+
+  // Why the tree is walked by wide names: the ANSI listing maps each name to the code page.
+  std::set<std::string> ansi;
+  WIN32_FIND_DATAA found;
+  const HANDLE ansiFind = ::FindFirstFileA((folder_ + "\\*.*").c_str(), &found);
+  ASSERT_NE(ansiFind, INVALID_HANDLE_VALUE);
+  do {
+    ansi.insert(found.cFileName);
+  } while (::FindNextFileA(ansiFind, &found));
+  ::FindClose(ansiFind);
+  EXPECT_EQ(ansi, (std::set<std::string>{".", "..", "..\\..\\outside\\keep1.txt", "??.txt"}));
+
+  for (const std::u16string& name : {planted, foreign}) {
+    EXPECT_TRUE(system_.DeleteFileW(Wide(folder_ + "\\") + name));
+  }
+}
+
+TEST_F(PortOnThePlatform, AFolderMarkedReadOnlyGoesWithItsTree) {
+  const std::string tree = folder_ + "\\tree";
+  const std::string custom = tree + "\\custom";
+  ASSERT_TRUE(::CreateDirectoryA(tree.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(custom.c_str(), nullptr));
+  ASSERT_TRUE(system_.CreateFileAndWriteA(custom + "\\desktop.ini", "[.ShellClassInfo]\r\n"));
+  ASSERT_TRUE(system_.SetFileAttributesW(Wide(custom), FILE_ATTRIBUTE_READONLY));
+  // Windows keeps the attribute and refuses to remove the folder until it is reset (the fake does
+  // the same); Wine 8 keeps no read-only attribute on a folder, so it shows no refusal.
+  EXPECT_EQ(system_.GetFileAttributesW(Wide(custom)), static_cast<std::uint32_t>(FILE_ATTRIBUTE_DIRECTORY))
+      << "the platform now keeps a folder's read-only attribute: check that the fake's refusal agrees";
+
+  uninstaller::DeleteFolderTree(system_, tree);
+  EXPECT_EQ(system_.GetFileAttributesA(tree), uninstaller::kInvalidFileAttributes);
 }
 
 TEST_F(PortOnThePlatform, ProcessListGivesBareNamesAndUpperCaseFoldsAccents) {
