@@ -29,6 +29,17 @@ std::string WithoutTrailingBackslash(std::string_view folder);
 // never a folder to delete whole.
 bool IsRootPath(std::string_view path);
 
+// A path whose meaning depends on no current folder or drive: "X:\..." or a share
+// "\\server\share...". Device paths ("\\?\", "\\.\") do not count.
+bool IsFullyQualifiedPath(std::string_view path);
+
+// The folder that `folder` names, when force removal may delete it whole: its full path, short
+// names made long, without a trailing backslash. Empty when it must not be deleted: a path that is
+// not fully qualified (it would be taken from the current folder), a root, or the system folder,
+// the Windows folder or `tempDir` (the temporary folder), or a folder that holds one of them.
+std::string FolderToDeleteWhole(System& system, const std::string& folder,
+                                const std::string& tempDir);
+
 // The path names an existing file; a folder does not count.
 bool FileExists(System& system, const std::string& path);
 // The path names an existing folder (a folder link included).

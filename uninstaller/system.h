@@ -170,6 +170,14 @@ class System {
   virtual bool FindNextFileW(FindHandle find, FindDataW& data) = 0;
   virtual void FindClose(FindHandle find) = 0;
 
+  // --- Resolving a path to the one folder it names.
+  // GetFullPathNameA: the full path, "." and ".." parts taken out; empty on failure.
+  virtual std::string GetFullPathNameA(const std::string& path) = 0;
+  // GetLongPathNameA: the path with every short (8.3) name in it made long; empty on failure.
+  virtual std::string GetLongPathNameA(const std::string& path) = 0;
+  // The Windows folder, without a trailing backslash (GetWindowsDirectoryA).
+  virtual std::string GetWindowsDirectoryA() = 0;
+
   // --- Starting programs.
   // ShellExecuteA with no owner window. A null `parameters` or `directory` is passed as null, an
   // empty text as an empty text. Returns the function's result.

@@ -11,6 +11,10 @@ bool PathLess::operator()(const std::string& a, const std::string& b) const {
   return uninstaller::UpperCaseAscii(a) < uninstaller::UpperCaseAscii(b);
 }
 
+bool PathLess::Equal(const std::string& a, const std::string& b) {
+  return uninstaller::UpperCaseAscii(a) == uninstaller::UpperCaseAscii(b);
+}
+
 std::vector<std::string> FakeSystem::CallsStartingWith(
     const std::vector<std::string>& prefixes) const {
   std::vector<std::string> out;
@@ -332,6 +336,12 @@ std::string FakeSystem::Key(const std::string& path) const {
 
 std::string FakeSystem::Resolve(const std::string& path) const {
   const std::string key = Key(path);
+  for (const auto& [shortPath, longPath] : longNames) {
+    if (key.size() == shortPath.size() ? PathLess::Equal(key, shortPath)
+                                       : StartsWithPath(key, shortPath + "\\")) {
+      return Resolve(longPath + key.substr(shortPath.size()));
+    }
+  }
   for (const auto& [link, target] : links) {
     if (StartsWithPath(key, link + "\\")) return Resolve(target + key.substr(link.size()));
   }
@@ -532,6 +542,25 @@ void FakeSystem::FindClose(uninstaller::FindHandle find) {
   finds_.erase(find);
   --findsHeld;
 }
+
+std::string FakeSystem::GetFullPathNameA(const std::string& path) {
+  calls.push_back("GetFullPathNameA " + path);
+  return FullPathOf(path, currentDirectory);
+}
+
+std::string FakeSystem::GetLongPathNameA(const std::string& path) {
+  calls.push_back("GetLongPathNameA " + path);
+  if (Attributes(Utf8FromAnsi(path)) == uninstaller::kInvalidFileAttributes) return {};
+  for (const auto& [shortPath, longPath] : longNames) {
+    if (StartsWithPath(path, shortPath) &&
+        (path.size() == shortPath.size() || path[shortPath.size()] == '\\')) {
+      return longPath + path.substr(shortPath.size());
+    }
+  }
+  return path;
+}
+
+std::string FakeSystem::GetWindowsDirectoryA() { return windowsDirectory; }
 
 std::uint32_t FakeSystem::GetTempPathA(std::uint32_t bufferLength, std::string& path) {
   calls.push_back("GetTempPathA " + std::to_string(bufferLength));

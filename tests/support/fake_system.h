@@ -23,6 +23,7 @@ struct ProcessExit {
 // Paths compare as Windows compares them, without regard to the case of letters a to z.
 struct PathLess {
   bool operator()(const std::string& a, const std::string& b) const;
+  static bool Equal(const std::string& a, const std::string& b);
 };
 
 class FakeSystem : public uninstaller::System {
@@ -43,6 +44,8 @@ class FakeSystem : public uninstaller::System {
   std::map<std::string, std::string, PathLess> links;
   std::set<std::string, PathLess> filesInUse;  // cannot be deleted, copied over or written
   std::set<std::string, PathLess> unwritable;  // CreateFileAndWriteA fails on these paths
+  // Short (8.3) paths -> the long paths they name; both reach the same files.
+  std::map<std::string, std::string, PathLess> longNames;
 
   // Adds a file (and its folders).
   void AddFile(const std::string& path, const std::string& content = "",
@@ -59,6 +62,7 @@ class FakeSystem : public uninstaller::System {
   std::string currentDirectory = "C:\\Temp";  // the second stage's, as the first stage starts it
   bool tempPathFails = false;
   std::string systemDirectory = "C:\\Windows\\system32";
+  std::string windowsDirectory = "C:\\Windows";
 
   // --- Running processes, in snapshot order.
   struct Process {
@@ -278,6 +282,9 @@ class FakeSystem : public uninstaller::System {
                                          uninstaller::FindDataW& data) override;
   bool FindNextFileW(uninstaller::FindHandle find, uninstaller::FindDataW& data) override;
   void FindClose(uninstaller::FindHandle find) override;
+  std::string GetFullPathNameA(const std::string& path) override;
+  std::string GetLongPathNameA(const std::string& path) override;
+  std::string GetWindowsDirectoryA() override;
 
   std::intptr_t ShellExecuteA(const char* verb, const std::string& file, const char* parameters,
                               const char* directory, int showCommand) override;
@@ -371,7 +378,7 @@ class FakeSystem : public uninstaller::System {
   };
   // The full path without a trailing backslash (a drive's root keeps it): the key of `files`.
   std::string Key(const std::string& path) const;
-  // The key, with a link above it replaced by the link's target.
+  // The key, with a short name in it made long and a link above it replaced by the link's target.
   std::string Resolve(const std::string& path) const;
   bool IsFolder(const std::string& real) const;
   std::vector<Entry> List(const std::string& folder) const;

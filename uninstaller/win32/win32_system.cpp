@@ -244,6 +244,40 @@ bool Win32System::FindNextFileW(FindHandle find, FindDataW& data) {
 
 void Win32System::FindClose(FindHandle find) { ::FindClose(reinterpret_cast<HANDLE>(find)); }
 
+// --- Resolving a path.
+
+std::string Win32System::GetFullPathNameA(const std::string& path) {
+  std::string full(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length =
+        ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length < full.size()) {
+      full.resize(length);  // 0 on failure
+      return full;
+    }
+    full.resize(length);  // too small: the size it needs, its ending zero included
+  }
+}
+
+std::string Win32System::GetLongPathNameA(const std::string& path) {
+  std::string longPath(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length =
+        ::GetLongPathNameA(path.c_str(), longPath.data(), static_cast<DWORD>(longPath.size()));
+    if (length < longPath.size()) {
+      longPath.resize(length);
+      return longPath;
+    }
+    longPath.resize(length);
+  }
+}
+
+std::string Win32System::GetWindowsDirectoryA() {
+  char buffer[MAX_PATH + 1] = {};
+  const UINT length = ::GetWindowsDirectoryA(buffer, MAX_PATH + 1);
+  return (length > 0 && length <= MAX_PATH) ? std::string(buffer, length) : std::string();
+}
+
 // --- Starting programs.
 
 std::intptr_t Win32System::ShellExecuteA(const char* verb, const std::string& file,

@@ -58,6 +58,10 @@ class Win32System : public System {
   bool FindNextFileW(FindHandle find, FindDataW& data) override;
   void FindClose(FindHandle find) override;
 
+  std::string GetFullPathNameA(const std::string& path) override;
+  std::string GetLongPathNameA(const std::string& path) override;
+  std::string GetWindowsDirectoryA() override;
+
   std::intptr_t ShellExecuteA(const char* verb, const std::string& file, const char* parameters,
                               const char* directory, int showCommand) override;
   bool CreateProcessWithExitPipeA(const std::string& commandLine,

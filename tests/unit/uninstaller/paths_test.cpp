@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fake_system.h"
+
 namespace uninstaller {
 namespace {
 
@@ -50,6 +52,64 @@ TEST(Paths, FileNameFolderAndTrailingBackslash) {
   EXPECT_EQ(WithoutTrailingBackslash("C:\\"), "C:\\");
   EXPECT_EQ(WithoutTrailingBackslash(""), "");
   EXPECT_EQ(UpperCaseAscii("qxUninstall.exe /s \xe9"), "QXUNINSTALL.EXE /S \xe9");
+}
+
+TEST(FolderToDeleteWhole, OnlyAFolderThatIsNeitherARootNorHoldsTheSystemsOwn) {
+  fake::FakeSystem system;  // system folder C:\Windows\system32, Windows folder C:\Windows
+  system.longNames["C:\\Users\\LONGUS~1"] = "C:\\Users\\Long User Name";
+  system.longNames["C:\\PROGRA~1"] = "C:\\Program Files";
+  system.AddFolder("C:\\Users\\Long User Name\\AppData\\Local\\Temp");
+  system.AddFolder("C:\\Program Files\\Dunvello");
+  const std::string tempDir = "C:\\Users\\LONGUS~1\\AppData\\Local\\Temp\\";
+  struct Case {
+    const char* folder;
+    const char* deleted;  // the resolved folder, or "" when refused
+  } cases[] = {
+      // Roots, however written.
+      {"C:\\", ""}, {"C:\\.", ""}, {"C:\\..", ""}, {"C:\\.\\", ""}, {"C:\\Inst\\..", ""},
+      {"C:/.", ""}, {"C:/Inst/..", ""}, {"C:\\...", ""}, {"C:\\Inst\\..\\..\\..", ""},
+      {"\\\\Server\\Share", ""}, {"\\\\Server\\Share\\..", ""}, {"//Server/Share/App/../", ""},
+      // Relative paths and device paths.
+      {"", ""}, {".", ""}, {"..\\..\\..\\..\\..", ""}, {"\\.", ""}, {"\\Inst", ""}, {"Inst", ""},
+      {"C:Inst", ""}, {"C:", ""}, {"\\\\?\\C:\\Inst", ""}, {"\\\\.\\C:\\Inst", ""},
+      // Paths that a second resolution would change: Wine resolves "a\...\" to "a\..\".
+      {"C:\\Inst\\...\\", ""}, {"C:\\Windows..\\", ""},
+      // The system folder, the Windows folder, the temporary folder and what holds them.
+      {"C:\\Windows\\System32", ""}, {"c:\\windows\\SYSTEM32\\", ""}, {"C:\\Windows", ""},
+      {"C:\\Windows.", ""}, {"C:\\Windows\\system32\\drivers\\..", ""},
+      {"C:\\Users\\Long User Name\\AppData\\Local\\Temp", ""},
+      {"C:\\Users\\LONGUS~1\\AppData\\Local\\Temp\\.", ""}, {"C:\\Users\\long user name", ""},
+      {"C:\\Users\\LONGUS~1\\Documents\\..", ""}, {"C:\\Users", ""},
+      // Folders that may go, by the path they resolve to.
+      {"C:\\Inst", "C:\\Inst"}, {"C:\\Inst\\Sub\\..\\", "C:\\Inst"}, {"c:/inst/", "c:\\inst"},
+      {"C:\\Inst.", "C:\\Inst"}, {"C:\\Windows\\Dunvello", "C:\\Windows\\Dunvello"},
+      {"C:\\Windows\\system32\\Dunvello", "C:\\Windows\\system32\\Dunvello"},
+      {"C:\\Users\\Long User Name\\AppData\\Local\\Temp\\Setup",
+       "C:\\Users\\Long User Name\\AppData\\Local\\Temp\\Setup"},
+      {"C:\\PROGRA~1\\Dunvello", "C:\\Program Files\\Dunvello"},
+      {"\\\\Server\\Share\\App", "\\\\Server\\Share\\App"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(FolderToDeleteWhole(system, c.folder, tempDir), c.deleted);
+  }
+}
+
+TEST(IsFullyQualifiedPath, ADriveWithItsRootOrAShare) {
+  struct Case {
+    const char* path;
+    bool qualified;
+  } cases[] = {
+      {"C:\\", true},          {"c:/Inst", true},       {"\\\\server\\share", true},
+      {"//server/share", true}, {"C:", false},          {"C:Inst", false},
+      {"\\Inst", false},       {"Inst", false},         {".", false},
+      {"", false},             {"\\\\?\\C:\\", false},  {"\\\\.\\C:\\", false},
+      {"\\\\\\server", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(IsFullyQualifiedPath(c.path), c.qualified);
+  }
 }
 
 }  // namespace

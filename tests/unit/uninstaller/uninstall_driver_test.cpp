@@ -479,5 +479,47 @@ TEST_F(DriverTest, ForceRemovalDeletesTheInstallAndGroupFoldersWhole) {
   }
 }
 
+TEST_F(DriverTest, ForceRemovalNeverDeletesARootOrTheSystemsOwnFoldersHoweverTheyAreWritten) {
+  const char* const refused[] = {
+      // Roots, written so that only their resolved path shows them.
+      "C:\\.", "C:\\..", "C:\\.\\", "C:\\Inst\\..", "C:/.", "C:/Inst/..",
+      // Relative paths: taken from the current folder, the temporary folder.
+      "\\.", "..\\..\\..\\..\\..", ".", "..", "Inst", "C:Inst\\..",
+      // The Windows folder, the system folder and the temporary folder, and what holds them.
+      "C:\\Windows", "c:\\WINDOWS\\.\\", "C:\\Windows\\System32", "C:\\Windows\\system32\\drivers\\..",
+      "C:\\Temp", "C:/temp/", "C:\\Temp\\Sub\\..", "C:\\Users\\..\\Temp\\."};
+  const char* const markers[] = {"C:\\Windows\\win.ini", "C:\\Windows\\system32\\kernel32.dll",
+                                 "C:\\Temp\\keep.tmp", "C:\\Temp\\Inst\\setup.log",
+                                 "C:\\Inst\\app.dat", "C:\\Other\\keep.txt"};
+  for (const char* folder : refused) {
+    SCOPED_TRACE(folder);
+    fake::FakeSystem system;
+    system.AddFile(kScriptCopy,
+                   std::string("[General]\r\nUninstallForce=1\r\nInstallDir=") + folder + "\r\n");
+    for (const char* marker : markers) system.AddFile(marker);
+    UninstallerState state;
+    state.TempDir = "C:\\Temp\\";
+    RunUninstall(system, state, ShippedStepTable());
+    for (const char* marker : markers) EXPECT_TRUE(system.HasFile(marker)) << marker;
+  }
+}
+
+TEST_F(DriverTest, ForceRemovalDeletesTheFolderThatThePathResolvesTo) {
+  const char* const allowed[] = {"C:\\Inst\\Sub\\..", "C:/Inst/", "C:\\Windows\\..\\Inst"};
+  for (const char* folder : allowed) {
+    SCOPED_TRACE(folder);
+    fake::FakeSystem system;
+    system.AddFile(kScriptCopy,
+                   std::string("[General]\r\nUninstallForce=1\r\nInstallDir=") + folder + "\r\n");
+    system.AddFile("C:\\Inst\\Sub\\app.dat", "", 0x21);
+    system.AddFile("C:\\Other\\keep.txt");
+    UninstallerState state;
+    state.TempDir = "C:\\Temp\\";
+    RunUninstall(system, state, ShippedStepTable());
+    EXPECT_FALSE(system.HasFolder("C:\\Inst"));
+    EXPECT_TRUE(system.HasFile("C:\\Other\\keep.txt"));
+  }
+}
+
 }  // namespace
 }  // namespace uninstaller

@@ -11,6 +11,10 @@
 #   declined        the confirmation answered No: exit code 1, nothing copied or removed
 #   keep-running    the main-program question answered No: nothing removed, the copy stays
 #   script-missing  no Uninstall.ini beside the program: the box names it, exit code 1
+#   force-guard     "/S" with force removal of folders that must never go, written so that only
+#                   their resolved paths show it: the temporary folder (here inside the staged
+#                   tree, so that a failing run harms nothing else) and, as a relative path, the
+#                   folder above it; both stay, the rest of the run is done
 set -euo pipefail
 
 state=${1:?state folder} uninstall=${2:?Uninstall.exe} helper=${3:?helper} scenario=${4:?scenario}
@@ -102,6 +106,8 @@ if [ "$scenario" = blank-temp ]; then
   mkdir -p "$drive_c/e2e temp folder"
   set_temp_folder 'C:\e2e temp folder'
 fi
+# Made with the staged installation below.
+[ "$scenario" != force-guard ] || set_temp_folder "$win_root\\temp"
 temp_dir=$("$wine" winepath -u "$(run_helper temp)" 2>/dev/null)
 [ "$scenario" != blank-temp ] || [[ "$temp_dir" == *" "* ]] || fail "the temporary folder was not changed"
 temp_files=(QXUninstall.exe QXUninstall.ini QXCommand.bat)
@@ -119,6 +125,11 @@ for f in App/app.dat App/readonly.txt App/hidden.dat App/system.dat App/Data/Dee
 done
 echo keep1 >"$outside/keep1.txt"
 echo keep2 >"$outside/sub/keep2.txt"
+if [ "$scenario" = force-guard ]; then
+  mkdir -p "$root/temp"
+  echo marker >"$root/temp/marker.txt"
+  echo marker >"$root/marker.txt"
+fi
 chmod a-w "$root/App/readonly.txt" "$root/Shared/readonly-listed.txt"
 # A folder link inside the installation folder that points outside it.
 ln -s "$outside" "$root/App/Data/link"
@@ -150,14 +161,19 @@ printf '[Settings]\r\nPath=C:\\App\r\nKeep=1\r\n' >"$root/Shared/settings.ini"
 # The main program: the helper under the name the script gives (in another folder and case).
 cp "$helper" "$root/App/Dunvello.exe"
 
+install_dir="$win_root\\App" group_dir="$win_root\\Group"
+if [ "$scenario" = force-guard ]; then
+  install_dir=".."                       # from the temporary folder: $root
+  group_dir="$win_root\\temp\\inst\\.."  # the temporary folder itself
+fi
 if [ "$scenario" != script-missing ]; then
   sed 's/$/\r/' >"$root/App/Uninstall.ini" <<INI
 [General]
 Admin=1
 MainExecutable=C:\\Program Files\\Elsewhere\\DUNVELLO.EXE
 UninstallForce=1
-InstallDir=$win_root\\App
-ProgramGroupDir=$win_root\\Group
+InstallDir=$install_dir
+ProgramGroupDir=$group_dir
 [Messages]
 0=$caption
 1=Remove Dunvello?%nAll of its files go.
@@ -195,10 +211,12 @@ for _ in $(seq 1 100); do victim_pid=$(value victim pid); [ -n "$victim_pid" ] &
 [ -n "$victim_pid" ] || fail "the main program did not start"
 
 case "$scenario" in
-  silent | blank-temp | interactive | keep-running) start second wait-exit QXUninstall.exe 60000 ;;
+  silent | blank-temp | force-guard | interactive | keep-running)
+    start second wait-exit QXUninstall.exe 60000
+    ;;
 esac
 switch=()
-case "$scenario" in silent | blank-temp) switch=(/S) ;; esac
+case "$scenario" in silent | blank-temp | force-guard) switch=(/S) ;; esac
 start first run "$win_root\\App\\Uninstall.exe" "${switch[@]}"
 
 # Answers one box and checks what it showed: answer NAME CAPTION BUTTON TEXT BUTTONS DEFAULT ICON OWNER
@@ -218,7 +236,7 @@ expect_exit() {  # expect_exit NAME CODE
 }
 
 case "$scenario" in
-  silent | blank-temp)
+  silent | blank-temp | force-guard)
     expect_exit first 0
     expect_exit second 0
     ;;
@@ -291,7 +309,32 @@ check_step_sections() {  # check_step_sections removed|untouched
   fi
 }
 
+check_temp_cleaned_up() {  # the clean-up batch file runs once the copy has ended
+  local left f
+  for _ in $(seq 1 300); do
+    left=""
+    for f in "${temp_files[@]}"; do [ -e "$temp_dir/$f" ] && left+="$f "; done
+    [ -z "$left" ] && break
+    sleep 0.1
+  done
+  [ -z "$left" ] || fail "the temporary folder still holds $left"
+}
+
 case "$scenario" in
+  force-guard)
+    [ "$(cat "$root/temp/marker.txt" 2>/dev/null)" = marker ] || fail "the temporary folder was emptied"
+    [ "$(cat "$root/marker.txt" 2>/dev/null)" = marker ] || fail "the folder above it was emptied"
+    for f in App/readonly.txt App/Data/Deep/x.bin Group/Dunvello.lnk Group/Sub/help.lnk; do
+      exists "$f" || fail "$f is gone: a folder was deleted whole"
+    done
+    for f in Shared/listed1.txt Shared/listed2.txt Shared/EmptyA; do
+      exists "$f" && fail "$f is still there"
+    done
+    check_step_sections removed
+    expect_exit victim 4
+    victim_pid=""
+    check_temp_cleaned_up
+    ;;
   silent | blank-temp | interactive)
     for f in "${listed_gone[@]}"; do exists "$f" && fail "$f is still there"; done
     check_step_sections removed
@@ -303,14 +346,7 @@ case "$scenario" in
     fi
     expect_exit victim 4
     victim_pid=""
-    # The clean-up batch file runs once the copy has ended.
-    for _ in $(seq 1 300); do
-      left=""
-      for f in "${temp_files[@]}"; do [ -e "$temp_dir/$f" ] && left+="$f "; done
-      [ -z "$left" ] && break
-      sleep 0.1
-    done
-    [ -z "$left" ] || fail "the temporary folder still holds $left"
+    check_temp_cleaned_up
     ;;
   declined | script-missing | keep-running)
     for f in "${staged[@]}"; do exists "$f" || fail "$f was removed"; done

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "fake_system.h"
 #include "folder_tree.h"
 #include "platform_test_files.h"
 #include "win32/win32_system.h"
@@ -160,6 +161,42 @@ TEST_F(PortOnThePlatform, AFolderMarkedReadOnlyGoesWithItsTree) {
 
   uninstaller::DeleteFolderTree(system_, tree);
   EXPECT_EQ(system_.GetFileAttributesA(tree), uninstaller::kInvalidFileAttributes);
+}
+
+TEST_F(PortOnThePlatform, ShortNamesAreMadeLongOnlyForPathsThatExist) {
+  const std::string longFolder = folder_ + "\\a long folder name";
+  ASSERT_TRUE(::CreateDirectoryA(longFolder.c_str(), nullptr));
+  char shortPath[MAX_PATH + 1] = {};
+  ASSERT_GT(::GetShortPathNameA(longFolder.c_str(), shortPath, sizeof shortPath), 0u);
+  ASSERT_NE(std::string(shortPath), longFolder) << "the platform gives no short names";
+  EXPECT_EQ(system_.GetLongPathNameA(shortPath), longFolder);
+  EXPECT_EQ(system_.GetLongPathNameA(std::string(shortPath) + "\\"), longFolder + "\\");
+  EXPECT_EQ(system_.GetLongPathNameA(folder_ + "\\missing"), "");
+}
+
+// The fake resolves paths as the platform does, for every form that the removal guard meets.
+TEST(PathFake, ResolvesFullPathsAsThePlatformDoes) {
+  Win32System platform;
+  fake::FakeSystem modelled;
+  char current[MAX_PATH + 1] = {};
+  ASSERT_GT(::GetCurrentDirectoryA(sizeof current, current), 0u);
+  modelled.currentDirectory = current;
+  const char* const paths[] = {
+      "C:\\.", "C:\\..", "C:\\.\\", "C:\\inst\\..", "C:/.", "C:/inst/..", "\\.", ".",
+      "..\\..\\..\\..\\..", "C:", "C:inst", "\\inst\\..\\x", "inst\\..\\..",
+      "C:\\inst", "C:\\inst\\", "C:\\\\inst", "C:\\inst\\.\\x\\..\\y", "C:\\inst/sub\\",
+      "C:\\..\\..\\inst", "C:\\a\\b\\c\\..\\..\\d", "C:\\inst\\sub\\..\\", "C:\\inst\\.",
+      "C:\\inst.", "C:\\inst  ", "C:\\inst. .", "C:\\inst\\ .", "C:\\...", "C:\\inst\\...",
+      "C:\\a.\\b", "C:\\a \\b", "C:\\a. \\b", "C:\\inst\\a..\\b", "C:\\inst\\...\\b",
+      "C:\\Windows..\\", "C:\\inst\\...\\",
+      "\\\\server\\share", "\\\\server\\share\\", "\\\\server\\share\\..", "\\\\server\\..",
+      "\\\\server\\share\\inst\\..\\..", "//server/share/a/../b", "\\\\server\\share\\a\\.",
+  };
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(modelled.GetFullPathNameA(path), platform.GetFullPathNameA(path));
+  }
+  EXPECT_EQ(platform.GetFullPathNameA(""), "") << "a failure";
 }
 
 TEST_F(PortOnThePlatform, ProcessListGivesBareNamesAndUpperCaseFoldsAccents) {
