@@ -86,8 +86,8 @@ std::vector<std::string> SplitKeyList(std::string_view buffer) {
   while (start < buffer.size()) {
     std::size_t end = buffer.find('\0', start);
     if (end == std::string_view::npos) end = buffer.size();
-    if (end == start) break;  // the empty name that closes the list
-    names.emplace_back(buffer.substr(start, end - start));
+    // A line "=x" lists an empty name: no entry can be read by it, and the names after it count.
+    if (end > start) names.emplace_back(buffer.substr(start, end - start));
     start = end + 1;
   }
   return names;

@@ -17,7 +17,8 @@ bool ParseScriptInteger(std::string_view text, std::int32_t& value);
 // Every "%n" or "%N" becomes CR LF, scanning once from the left.
 std::string ExpandLineBreaks(std::string_view text);
 
-// The zero-ended names of a key-list buffer, in their order, duplicates kept.
+// The zero-ended names of a key-list buffer, in their order, duplicates kept and empty names
+// skipped; the whole buffer is read.
 std::vector<std::string> SplitKeyList(std::string_view buffer);
 
 class ScriptIni {

@@ -104,11 +104,13 @@ std::string ProfileString(std::string_view content, std::string_view section, co
     std::string list;
     if (found != nullptr) {
       for (const Entry& e : found->entries) {
-        if (e.key.empty() || e.key.front() == ';') continue;  // comment lines are not listed
-        list += e.key;
+        if (!e.key.empty() && e.key.front() == ';') continue;  // comment lines are not listed
+        list += e.key;  // a blank name is listed too, as an empty one
         list += '\0';
       }
     }
+    // A list whose first name is empty comes back as no list at all.
+    if (!list.empty() && list.front() == '\0') list.clear();
     // A list that does not leave room for its closing zero and one more byte is cut to two short of
     // the buffer.
     if (list.size() + 1 >= size) {

@@ -64,6 +64,16 @@ std::vector<ProfileFixture> ProfileFixtures() {
                       {"; k", "# hash", "first", " first ", "a line without equals", "indented", "spaced key",
                        "x"}});
 
+  // Lines whose key name is empty or blank: the platform lists each as an empty name, and a list
+  // that starts with one reads as no list at all.
+  fixtures.push_back({"empty_names",
+                      WithLineEnd({"[Files]", "a=C:\\a.txt", "=x", "b=C:\\b.txt", "  =y", "c=C:\\c.txt",
+                                   "\t=z", "[Leading]", "=x", "k=1", "[Only]", "=only", "[Last]",
+                                   "k=1", "="},
+                                  "\r\n"),
+                      {"Files", "Leading", "Only", "Last"},
+                      {"", " ", "a", "b", "c", "k"}});
+
   fixtures.push_back({"cr_only",
                       WithLineEnd({"[General]", "SilentMode=1", "[Files]", "one=C:\\a.txt",
                                    "two=C:\\b.txt"},

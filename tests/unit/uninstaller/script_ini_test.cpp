@@ -91,10 +91,24 @@ TEST(ExpandLineBreaks, ReplacesEveryPercentNOnce) {
   }
 }
 
-TEST(SplitKeyList, KeepsOrderAndDuplicates) {
-  EXPECT_EQ(SplitKeyList(std::string("a\0b\0a\0", 6)), (std::vector<std::string>{"a", "b", "a"}));
-  EXPECT_EQ(SplitKeyList(std::string("a\0b", 3)), (std::vector<std::string>{"a", "b"}));
-  EXPECT_TRUE(SplitKeyList("").empty());
+TEST(SplitKeyList, KeepsOrderAndDuplicatesAndSkipsEmptyNames) {
+  const struct {
+    std::string buffer;
+    std::vector<std::string> names;
+  } rows[] = {
+      {std::string("a\0b\0a\0", 6), {"a", "b", "a"}},
+      {std::string("a\0b", 3), {"a", "b"}},  // cut short by the platform
+      {"", {}},
+      // A line "=x" lists an empty name; the names after it are still listed.
+      {std::string("a\0\0b\0\0c\0", 8), {"a", "b", "c"}},
+      {std::string("a\0\0\0b\0", 6), {"a", "b"}},
+      {std::string("\0a\0", 3), {"a"}},
+      {std::string("\0\0", 2), {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.buffer));
+    EXPECT_EQ(SplitKeyList(row.buffer), row.names);
+  }
 }
 
 class ScriptIniTest : public ::testing::Test {
@@ -176,6 +190,13 @@ TEST_F(ScriptIniTest, DuplicateKeysReadTheFirstLine) {
   std::vector<std::string> values;
   for (const std::string& k : keys) values.push_back(ini.ReadString("Files", k, ""));
   EXPECT_EQ(values, (std::vector<std::string>{"X", "Y", "X"}));
+}
+
+TEST_F(ScriptIniTest, ALineWithAnEmptyKeyNameEndsNoSection) {
+  const ScriptIni ini = Open(Fixture("empty_names"));
+  std::vector<std::string> keys;
+  ini.ReadSection("Files", keys);
+  EXPECT_EQ(keys, (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(ScriptIniTest, ReadSectionOfMissingOrEmptySectionIsEmpty) {
