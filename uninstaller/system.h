@@ -220,12 +220,11 @@ class System {
                           std::uint32_t type) = 0;
   // Handles every pending window message, then returns (the application's ProcessMessages).
   virtual void ProcessMessages() = 0;
-  // SendMessageTimeoutA to HWND_BROADCAST with a text as the second parameter.
+  // SendMessageTimeoutA to HWND_BROADCAST; the second parameter is a text, or 0 when
+  // `lParamText` is null. `timeoutMs` bounds the wait for each window.
   virtual void SendMessageTimeoutA(std::uint32_t message, std::uintptr_t wParam,
-                                   const std::string& lParamText, std::uint32_t flags,
+                                   const char* lParamText, std::uint32_t flags,
                                    std::uint32_t timeoutMs) = 0;
-  // SendMessageA to HWND_BROADCAST.
-  virtual void SendMessageA(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
   // SetWindowPos of the uninstaller's window to a new top edge; its left edge and size stay.
   virtual void SetWindowTop(int top) = 0;
   // ShowWindow of the application's own (taskbar) window.

@@ -68,7 +68,8 @@ void RunStep(System& system, UninstallerState& state, const StepRow& row) {
       system.SendMessageTimeoutA(kSettingChange, 0, "Environment", kAbortIfHung,
                                  kBroadcastTimeoutMs);
     } else if (row.broadcast == Broadcast::FontChange) {
-      system.SendMessageA(kFontChange, 0, 0);
+      // Timed as the environment broadcast: a window that does not answer cannot stall the run.
+      system.SendMessageTimeoutA(kFontChange, 0, nullptr, kAbortIfHung, kBroadcastTimeoutMs);
     }
   }
   if (row.sleepAfterMs != 0) system.Sleep(row.sleepAfterMs);

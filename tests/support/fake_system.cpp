@@ -744,15 +744,11 @@ void FakeSystem::ProcessMessages() {
 }
 
 void FakeSystem::SendMessageTimeoutA(std::uint32_t message, std::uintptr_t wParam,
-                                     const std::string& lParamText, std::uint32_t flags,
+                                     const char* lParamText, std::uint32_t flags,
                                      std::uint32_t timeoutMs) {
   calls.push_back("SendMessageTimeoutA " + std::to_string(message) + " " + std::to_string(wParam) +
-                  " " + lParamText + " " + std::to_string(flags) + " " + std::to_string(timeoutMs));
-}
-
-void FakeSystem::SendMessageA(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-  calls.push_back("SendMessageA " + std::to_string(message) + " " + std::to_string(wParam) + " " +
-                  std::to_string(lParam));
+                  " " + (lParamText != nullptr ? lParamText : "(null)") + " " +
+                  std::to_string(flags) + " " + std::to_string(timeoutMs));
 }
 
 void FakeSystem::SetWindowTop(int top) {

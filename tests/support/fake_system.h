@@ -314,10 +314,8 @@ class FakeSystem : public uninstaller::System {
   int MessageBoxA(uninstaller::BoxOwner owner, const std::string& text, const std::string& caption,
                   std::uint32_t type) override;
   void ProcessMessages() override;
-  void SendMessageTimeoutA(std::uint32_t message, std::uintptr_t wParam,
-                           const std::string& lParamText, std::uint32_t flags,
-                           std::uint32_t timeoutMs) override;
-  void SendMessageA(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  void SendMessageTimeoutA(std::uint32_t message, std::uintptr_t wParam, const char* lParamText,
+                           std::uint32_t flags, std::uint32_t timeoutMs) override;
   void SetWindowTop(int top) override;
   void ShowApplicationWindow(int showCommand) override;
   void SetWindowTextA(const std::string& text) override;

@@ -432,15 +432,11 @@ void Win32System::ProcessMessages() {
 }
 
 void Win32System::SendMessageTimeoutA(std::uint32_t message, std::uintptr_t wParam,
-                                      const std::string& lParamText, std::uint32_t flags,
+                                      const char* lParamText, std::uint32_t flags,
                                       std::uint32_t timeoutMs) {
   DWORD_PTR result = 0;
-  ::SendMessageTimeoutA(HWND_BROADCAST, message, wParam,
-                        reinterpret_cast<LPARAM>(lParamText.c_str()), flags, timeoutMs, &result);
-}
-
-void Win32System::SendMessageA(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-  ::SendMessageA(HWND_BROADCAST, message, wParam, lParam);
+  ::SendMessageTimeoutA(HWND_BROADCAST, message, wParam, reinterpret_cast<LPARAM>(lParamText),
+                        flags, timeoutMs, &result);
 }
 
 void Win32System::SetWindowTop(int top) {

@@ -79,7 +79,7 @@ TEST(AllEntryHandlers, AWholeRunRemovesWhatEachSectionListsInTheStepsOrder) {
                        "Wow64DisableWow64FsRedirection",
                        "CreateProcessA \"C:\\App\\pre.exe\" /quiet",
                        "RemoveFontResourceA C:\\Windows\\Fonts\\app.ttf",
-                       "SendMessageA 29 0 0",
+                       "SendMessageTimeoutA 29 0 (null) 2 5000",
                        "DllUnregisterServer",
                        "UnRegisterTypeLib",
                        "WritePrivateProfileStringA Settings Path (null) C:\\Windows\\app.ini",

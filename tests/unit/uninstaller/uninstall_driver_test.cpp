@@ -100,7 +100,8 @@ TEST_F(DriverTest, RunsTheElevenStepsInOrderAndDirectionWithWhatFollowsEach) {
                 "Wow64DisableWow64FsRedirection",
                 "entry ExecBeforeUninstall ExecBeforeUninstall-1",
                 "entry ExecBeforeUninstall ExecBeforeUninstall-2",
-                "entry Fonts Fonts-2", "entry Fonts Fonts-1", "SendMessageA 29 0 0",
+                "entry Fonts Fonts-2", "entry Fonts Fonts-1",
+                "SendMessageTimeoutA 29 0 (null) 2 5000",
                 "entry ActiveX ActiveX-2", "entry ActiveX ActiveX-1", pump,
                 "entry TypeLibrary TypeLibrary-2", "entry TypeLibrary TypeLibrary-1", pump,
                 "entry INIValues INIValues-2", "entry INIValues INIValues-1",
@@ -145,6 +146,15 @@ TEST_F(DriverTest, BroadcastsFollowAnyListedNameEvenWhenTheEntriesChangeNothing)
   Run(MakeStepTable(RecordingHandlers(system_)));
   EXPECT_EQ(Calls({"SendMessage"}),
             (std::vector<std::string>{"SendMessageTimeoutA 26 0 Environment 2 5000"}));
+}
+
+TEST_F(DriverTest, BothBroadcastsGiveUpOnAWindowThatDoesNotAnswer) {
+  // One hung window anywhere on the desktop must not stall the run.
+  Script("[Environment]\r\na=UPATH*?C:\\App\r\n[Fonts]\r\na=C:\\Windows\\Fonts\\app.ttf\r\n");
+  Run(MakeStepTable(RecordingHandlers(system_)));
+  EXPECT_EQ(Calls({"SendMessage"}),
+            (std::vector<std::string>{"SendMessageTimeoutA 26 0 Environment 2 5000",
+                                      "SendMessageTimeoutA 29 0 (null) 2 5000"}));
 }
 
 TEST_F(DriverTest, RedirectionIsLeftAloneWhereTheSwitchIsMissing) {

@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fake_system.h"
 #include "folder_tree.h"
@@ -217,6 +219,85 @@ TEST_F(PortOnThePlatform, ProcessListGivesBareNamesAndUpperCaseFoldsAccents) {
   EXPECT_TRUE(seen);
   // Code page 1252: e acute becomes E acute; letters a to z fold as usual.
   EXPECT_EQ(system_.CharUpperBuffA("d\xE9j\xE0-vu.exe"), "D\xC9J\xC0-VU.EXE");
+}
+
+// A top-level window on a thread of its own that notes the broadcasts it receives. A hung one
+// does not look at its messages until it is released (or a long while has passed).
+class BroadcastListener {
+ public:
+  explicit BroadcastListener(bool hung) : hung_(hung) {
+    ready_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    release_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    thread_ = ::CreateThread(nullptr, 0, &BroadcastListener::Main, this, 0, &threadId_);
+    ::WaitForSingleObject(ready_, INFINITE);
+  }
+  ~BroadcastListener() {
+    Stop();
+    for (HANDLE h : {thread_, ready_, release_}) ::CloseHandle(h);
+  }
+  // Releases a hung listener, then ends the thread once it has handled what was sent to it.
+  void Stop() {
+    ::SetEvent(release_);
+    ::PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+    ::WaitForSingleObject(thread_, INFINITE);
+  }
+  // After Stop: whether a hung listener was released by the test rather than by its own long wait,
+  // and the broadcasts it received, as "wParam text".
+  bool releasedInTime() const { return releasedInTime_; }
+  const std::vector<std::pair<UINT, std::string>>& received() const { return received_; }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<BroadcastListener*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self != nullptr && (message == WM_FONTCHANGE || message == WM_SETTINGCHANGE)) {
+      const std::string text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "(null)";
+      self->received_.push_back({message, std::to_string(wParam) + " " + text});
+    }
+    return ::DefWindowProcA(window, message, wParam, lParam);
+  }
+
+  static DWORD WINAPI Main(LPVOID context) {
+    auto* self = static_cast<BroadcastListener*>(context);
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = ::GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "DunvelloBroadcastListener";
+    ::RegisterClassA(&windowClass);  // fails harmlessly for the second listener
+    const HWND window = ::CreateWindowExA(0, windowClass.lpszClassName, "listener", WS_POPUP, 0, 0,
+                                          10, 10, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    MSG message;
+    ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue exists from here
+    ::SetEvent(self->ready_);
+    if (self->hung_) {
+      self->releasedInTime_ = ::WaitForSingleObject(self->release_, 60000) == WAIT_OBJECT_0;
+    }
+    while (::GetMessageA(&message, nullptr, 0, 0) > 0) ::DispatchMessageA(&message);
+    ::DestroyWindow(window);
+    return 0;
+  }
+
+  const bool hung_;
+  HANDLE ready_ = nullptr;
+  HANDLE release_ = nullptr;
+  HANDLE thread_ = nullptr;
+  DWORD threadId_ = 0;
+  bool releasedInTime_ = false;
+  std::vector<std::pair<UINT, std::string>> received_;
+};
+
+TEST(BroadcastOnThePlatform, ReachesEveryWindowAndGivesUpOnOneThatDoesNotAnswer) {
+  Win32System system;
+  BroadcastListener hung(true);
+  BroadcastListener answering(false);
+  system.SendMessageTimeoutA(WM_FONTCHANGE, 0, nullptr, SMTO_ABORTIFHUNG, 100);
+  system.SendMessageTimeoutA(WM_SETTINGCHANGE, 0, "Environment", SMTO_ABORTIFHUNG, 100);
+  hung.Stop();
+  answering.Stop();
+  EXPECT_TRUE(hung.releasedInTime()) << "a broadcast waited for the window that did not answer";
+  const std::vector<std::pair<UINT, std::string>> expected = {{WM_FONTCHANGE, "0 (null)"},
+                                                              {WM_SETTINGCHANGE, "0 Environment"}};
+  EXPECT_EQ(answering.received(), expected);
 }
 
 }  // namespace
