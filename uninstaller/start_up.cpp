@@ -18,12 +18,14 @@ constexpr char kMessages[] = "Messages";
 
 constexpr int kIdNo = 7;
 constexpr std::uint32_t kScriptMissingBox = 0x10;  // MB_ICONERROR
+constexpr std::uint32_t kCannotStageBox = 0x10;    // MB_ICONERROR
 constexpr std::uint32_t kNotAdminBox = 0x30;       // MB_ICONWARNING
 constexpr std::uint32_t kConfirmation = 0x124;     // MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2
 constexpr std::uint32_t kFailureBox = 0x10;        // MB_OK | MB_ICONSTOP
 constexpr int kShowNormal = 1;
 constexpr std::uint32_t kTempPathBuffer = 256;
 constexpr std::uint32_t kSecondStageWaitMs = 100;
+constexpr std::uint32_t kNormalAttributes = 0x80;  // FILE_ATTRIBUTE_NORMAL
 
 // The port's ExitProcess never returns; the compiler cannot see that through the virtual call.
 [[noreturn]] void EndProcess(System& system, std::uint32_t exitCode) {
@@ -38,6 +40,26 @@ constexpr std::uint32_t kSecondStageWaitMs = 100;
                        kScriptMissingBox);
   }
   EndProcess(system, 1);
+}
+
+// Ends the first stage when it cannot stage its copies: starting whatever the temporary folder
+// holds could run a stale or planted program or script.
+[[noreturn]] void CannotStage(System& system, const UninstallerState& state,
+                              const std::string& reason) {
+  if (!state.IsSilent) system.MessageBoxA(BoxOwner::None, reason, "Uninstall", kCannotStageBox);
+  EndProcess(system, 1);
+}
+
+// A copy with normal attributes: one carried over from a read-only source would outlive the clean-up
+// batch file, and a read-only or hidden file left there cannot be copied over at all.
+bool CopyWithNormalAttributes(System& system, const std::string& from, const std::string& to) {
+  system.SetFileAttributesA(to, kNormalAttributes);  // a leftover; fails harmlessly when there is none
+  return system.CopyFileA(from, to, false) && system.SetFileAttributesA(to, kNormalAttributes);
+}
+
+std::string CopyFailure(System& system, const std::string& from, const std::string& to) {
+  const std::uint32_t error = system.GetLastError();
+  return "Cannot copy \"" + from + "\" to \"" + to + "\". " + system.FormatMessageA(error);
 }
 
 [[noreturn]] void FirstStage(System& system, UninstallerState& state, const std::string& module) {
@@ -71,8 +93,15 @@ constexpr std::uint32_t kSecondStageWaitMs = 100;
 
   state.TempDir = GetTempFolder(system);
   const std::string executableCopy = state.TempDir + kExecutableCopyName;
-  system.CopyFileA(module, executableCopy, false);
-  system.CopyFileA(script, state.TempDir + kScriptCopyName, false);
+  const std::string scriptCopy = state.TempDir + kScriptCopyName;
+  if (!CopyWithNormalAttributes(system, module, executableCopy)) {
+    CannotStage(system, state, CopyFailure(system, module, executableCopy));
+  }
+  if (!CopyWithNormalAttributes(system, script, scriptCopy)) {
+    const std::string reason = CopyFailure(system, script, scriptCopy);
+    system.DeleteFileA(executableCopy);  // nothing of this run stays behind
+    CannotStage(system, state, reason);
+  }
   system.ProcessMessages();
   // The copy's full path, so that only the copy in the temporary folder can be started; the folder
   // is its current folder, which the clean-up batch file relies on.

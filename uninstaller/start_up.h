@@ -15,7 +15,8 @@ std::string GetTempFolder(System& system);
 
 // The create handler. Returns only in the second stage with its script present; every other way out
 // ends the process: 0 once the first stage has started the copy, 1 when the script is missing, the
-// rights are lacking, the user declines, or the program runs under any other name.
+// rights are lacking, the user declines, the copies cannot be made, or the program runs under any
+// other name.
 void FormCreate(System& system, UninstallerState& state);
 
 // The activate handler: pumps, then runs the removal, once per process. A run that fails (the batch

@@ -158,6 +158,7 @@ std::string ParentOf(const std::string& path) {
 }
 
 constexpr std::uint32_t kReadOnly = 0x1;
+constexpr std::uint32_t kHidden = 0x2;
 constexpr std::uint32_t kDirectory = 0x10;
 constexpr std::uint32_t kArchive = 0x20;
 constexpr std::uint32_t kNormal = 0x80;
@@ -166,6 +167,7 @@ constexpr std::uint32_t kDriveRoot = 0x16;  // what Windows reports for "C:\"
 constexpr std::uint32_t kErrorFileNotFound = 2;
 constexpr std::uint32_t kErrorAccessDenied = 5;
 constexpr std::uint32_t kErrorSharingViolation = 32;
+constexpr std::uint32_t kErrorFileExists = 80;
 constexpr std::uint32_t kErrorDirNotEmpty = 145;
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -409,9 +411,24 @@ bool FakeSystem::CopyFileA(const std::string& existingFile, const std::string& n
   calls.push_back("CopyFileA " + existingFile + " " + newFile + (failIfExists ? " 1" : " 0"));
   const std::string from = Resolve(Utf8FromAnsi(existingFile));
   const std::string to = Resolve(Utf8FromAnsi(newFile));
-  if (!files.count(from) || filesInUse.count(to) || (failIfExists && files.count(to))) return false;
+  auto fail = [this](std::uint32_t error) {
+    lastError_ = error;
+    return false;
+  };
+  if (!files.count(from)) return fail(kErrorFileNotFound);
+  if (filesInUse.count(to)) return fail(kErrorSharingViolation);
+  if (files.count(to)) {
+    if (failIfExists) return fail(kErrorFileExists);
+    // Windows does not copy over a read-only or hidden file.
+    const auto a = fileAttributes.find(to);
+    if (a != fileAttributes.end() && (a->second & (kReadOnly | kHidden)) != 0) {
+      return fail(kErrorAccessDenied);
+    }
+  }
   files[to] = files[from];
-  fileAttributes[to] = kArchive;
+  // The copy carries the attributes of the file it was made from, read-only among them.
+  const auto a = fileAttributes.find(from);
+  fileAttributes[to] = a == fileAttributes.end() ? kArchive : a->second;
   return true;
 }
 

@@ -148,18 +148,102 @@ TEST(FormCreate, FirstStageFreesTheScriptCopiesOverOldCopiesPumpsThenStarts) {
 
   std::vector<std::string> tail;
   for (const std::string& call : system.calls) {
-    if (call.rfind("CopyFileA", 0) == 0 || call == "ProcessMessages" ||
+    if (call.rfind("CopyFileA", 0) == 0 || call.rfind("SetFileAttributesA", 0) == 0 ||
+        call == "ProcessMessages" ||
         call.rfind("ShellExecuteA", 0) == 0 || call.rfind("ExitProcess", 0) == 0) {
       tail.push_back(call);
     }
   }
   EXPECT_EQ(tail, (std::vector<std::string>{
+                      "SetFileAttributesA C:\\Temp\\QXUninstall.exe 128",
                       "CopyFileA C:\\App\\Uninstall.exe C:\\Temp\\QXUninstall.exe 0",
+                      "SetFileAttributesA C:\\Temp\\QXUninstall.exe 128",
+                      "SetFileAttributesA C:\\Temp\\QXUninstall.ini 128",
                       "CopyFileA C:\\App\\Uninstall.ini C:\\Temp\\QXUninstall.ini 0",
+                      "SetFileAttributesA C:\\Temp\\QXUninstall.ini 128",
                       "ProcessMessages",
                       "ShellExecuteA open C:\\Temp\\QXUninstall.exe",
                       "ExitProcess 0",
                   }));
+}
+
+constexpr std::uint32_t kReadOnly = 0x1;
+constexpr std::uint32_t kHidden = 0x2;
+constexpr std::uint32_t kSystem = 0x4;
+constexpr std::uint32_t kNormal = 0x80;
+
+TEST(FormCreate, FirstStageMakesFreshCopiesWithNormalAttributes) {
+  // A read-only script gives a read-only copy, which the clean-up batch file cannot delete; a
+  // read-only or hidden copy left by an earlier run, or planted there, cannot be copied over.
+  const struct {
+    const char* label;
+    std::uint32_t script;
+    std::optional<std::uint32_t> leftover;  // both copies, with old contents
+  } rows[] = {
+      {"a read-only script", kReadOnly | 0x20, std::nullopt},
+      {"read-only leftovers", 0x20, kReadOnly},
+      {"hidden leftovers", 0x20, kHidden},
+      {"read-only, hidden and system leftovers of a read-only script", kReadOnly,
+       kReadOnly | kHidden | kSystem},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    fake::FakeSystem system;
+    system.arguments = {"/S"};
+    system.AddFile(kSource, "new program");
+    system.AddFile(kScript, "[General]\r\nAdmin=0\r\n", row.script);
+    if (row.leftover) {
+      system.AddFile(kCopy, "old program", *row.leftover);
+      system.AddFile(kScriptCopy, "[Files]\r\na=C:\\Elsewhere\r\n", *row.leftover);
+    }
+    UninstallerState state;
+    EXPECT_EQ(Create(system, state), 0u);
+    EXPECT_EQ(system.files[kCopy], "new program");
+    EXPECT_EQ(system.files[kScriptCopy], "[General]\r\nAdmin=0\r\n");
+    EXPECT_EQ(system.fileAttributes[kCopy], kNormal);
+    EXPECT_EQ(system.fileAttributes[kScriptCopy], kNormal);
+    EXPECT_EQ(system.fileAttributes[kScript], row.script) << "the script itself is left alone";
+    EXPECT_EQ(system.shellExecutes.size(), 1u);
+  }
+}
+
+TEST(FormCreate, ACopyThatFailsStopsTheFirstStage) {
+  const struct {
+    const char* label;
+    const char* inUse;  // the copy that cannot be written
+    bool silent;
+    std::vector<std::string> boxes;
+  } rows[] = {
+      {"an earlier copy still runs", kCopy, false,
+       {"Uninstall|Cannot copy \"C:\\App\\Uninstall.exe\" to \"C:\\Temp\\QXUninstall.exe\". "
+        "Error 32.|16"}},
+      {"an earlier copy still runs, silent", kCopy, true, {}},
+      {"the script's copy is held open", kScriptCopy, false,
+       {"Uninstall|Cannot copy \"C:\\App\\Uninstall.ini\" to \"C:\\Temp\\QXUninstall.ini\". "
+        "Error 32.|16"}},
+      {"the script's copy is held open, silent", kScriptCopy, true, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    fake::FakeSystem system;
+    if (row.silent) system.arguments = {"/S"};
+    system.AddFile(kSource, "new program");
+    system.AddFile(kScript, "[General]\r\nAdmin=0\r\n");
+    system.AddFile(row.inUse, "old");
+    system.filesInUse.insert(row.inUse);
+    UninstallerState state;
+    EXPECT_EQ(Create(system, state), 1u);
+    std::vector<std::string> boxes;
+    for (const auto& box : system.boxes) {
+      if (box.type != 0x124) boxes.push_back(Describe(box));  // not the confirmation
+    }
+    EXPECT_EQ(boxes, row.boxes);
+    EXPECT_TRUE(system.shellExecutes.empty()) << "whatever the folder holds is never started";
+    EXPECT_EQ(system.files[row.inUse], "old");
+    // Nothing of this run stays behind in the temporary folder.
+    const std::string other = row.inUse == std::string(kCopy) ? kScriptCopy : kCopy;
+    EXPECT_FALSE(system.HasFile(other));
+  }
 }
 
 TEST(FormCreate, SecondStagePumpsAndWaitsBeforeLookingForItsScript) {

@@ -7,7 +7,12 @@
 # Scenarios:
 #   silent          "/S": no box; everything listed goes, the main program ends with exit code 4
 #   blank-temp      the same with a blank in the temporary folder's path (a user name with a blank)
+#   readonly-script the same from a read-only Uninstall.ini: its copy goes too
+#   planted-copies  the same with a read-only QXUninstall.exe and QXUninstall.ini of someone else's
+#                   in the temporary folder: neither is used, and neither stays
 #   interactive     the boxes answered Yes, Yes, OK; the same result
+#   copy-fails      an earlier QXUninstall.exe still runs, so it cannot be copied over: the box
+#                   says so, exit code 1, nothing started or removed
 #   declined        the confirmation answered No: exit code 1, nothing copied or removed
 #   keep-running    the main-program question answered No: nothing removed, the copy stays
 #   script-missing  no Uninstall.ini beside the program: the box names it, exit code 1
@@ -86,8 +91,10 @@ restore_temp_folder() {
 }
 
 victim_pid=""
+blocker_pid=""
 cleanup() {
   [ -n "$victim_pid" ] && run_helper kill "$victim_pid" >/dev/null 2>&1 || true
+  [ -n "$blocker_pid" ] && run_helper kill "$blocker_pid" >/dev/null 2>&1 || true
   restore_temp_folder
   local name
   for name in "${!started[@]}"; do finish "$name" >/dev/null; done
@@ -108,10 +115,17 @@ if [ "$scenario" = blank-temp ]; then
 fi
 # Made with the staged installation below.
 [ "$scenario" != force-guard ] || set_temp_folder "$win_root\\temp"
-temp_dir=$("$wine" winepath -u "$(run_helper temp)" 2>/dev/null)
+win_temp=$(run_helper temp)
+temp_dir=$("$wine" winepath -u "$win_temp" 2>/dev/null)
 [ "$scenario" != blank-temp ] || [[ "$temp_dir" == *" "* ]] || fail "the temporary folder was not changed"
 temp_files=(QXUninstall.exe QXUninstall.ini QXCommand.bat)
 rm -f "${temp_files[@]/#/$temp_dir/}"
+# A program that is not the uninstaller, and a script that would empty the folder outside.
+case "$scenario" in planted-copies | copy-fails) cp "$helper" "$temp_dir/QXUninstall.exe" ;; esac
+if [ "$scenario" = planted-copies ]; then
+  printf '[General]\r\nAdmin=0\r\nUninstallForce=1\r\nInstallDir=%s\r\n' "$win_outside" \
+    >"$temp_dir/QXUninstall.ini"
+fi
 
 # --- The staged installation.
 rm -rf "$root" "$outside"
@@ -205,18 +219,32 @@ ProgramGroupDir=$group_dir
 INI
 fi
 
+case "$scenario" in
+  readonly-script) run_helper attrib "$win_root\\App\\Uninstall.ini" 21 ;;
+  planted-copies)
+    for f in QXUninstall.exe QXUninstall.ini; do
+      run_helper attrib "$win_temp$f" 21
+    done
+    ;;
+  copy-fails)
+    start blocker run "${win_temp}QXUninstall.exe" sleep 600000
+    for _ in $(seq 1 100); do blocker_pid=$(value blocker pid); [ -n "$blocker_pid" ] && break; sleep 0.1; done
+    [ -n "$blocker_pid" ] || fail "the earlier copy did not start"
+    ;;
+esac
+
 # --- The run.
 start victim run "$win_root\\App\\Dunvello.exe" sleep 600000
 for _ in $(seq 1 100); do victim_pid=$(value victim pid); [ -n "$victim_pid" ] && break; sleep 0.1; done
 [ -n "$victim_pid" ] || fail "the main program did not start"
 
 case "$scenario" in
-  silent | blank-temp | force-guard | interactive | keep-running)
+  silent | blank-temp | force-guard | readonly-script | planted-copies | interactive | keep-running)
     start second wait-exit QXUninstall.exe 60000
     ;;
 esac
 switch=()
-case "$scenario" in silent | blank-temp | force-guard) switch=(/S) ;; esac
+case "$scenario" in silent | blank-temp | force-guard | readonly-script | planted-copies) switch=(/S) ;; esac
 start first run "$win_root\\App\\Uninstall.exe" "${switch[@]}"
 
 # Answers one box and checks what it showed: answer NAME CAPTION BUTTON TEXT BUTTONS DEFAULT ICON OWNER
@@ -236,7 +264,7 @@ expect_exit() {  # expect_exit NAME CODE
 }
 
 case "$scenario" in
-  silent | blank-temp | force-guard)
+  silent | blank-temp | force-guard | readonly-script | planted-copies)
     expect_exit first 0
     expect_exit second 0
     ;;
@@ -250,6 +278,17 @@ case "$scenario" in
   declined)
     answer confirmation "$caption" no "Remove Dunvello?|All of its files go." yes,no no question none
     expect_exit first 1
+    ;;
+  copy-fails)
+    answer confirmation "$caption" yes "Remove Dunvello?|All of its files go." yes,no no question none
+    run_helper answer Uninstall ok >"$work/copy-box" || fail "no box \"Uninstall\""
+    # The system's reason follows the text.
+    grep -qF "text=Cannot copy \"$win_root\\App\\Uninstall.exe\" to \"${win_temp}QXUninstall.exe\". " \
+      "$work/copy-box" || fail "copy-box: the text does not name the copy"
+    grep -qx "icon=error" "$work/copy-box" || fail "copy-box: expected icon=error"
+    expect_exit first 1
+    run_helper kill "$blocker_pid" >/dev/null 2>&1 || fail "the earlier copy had ended"
+    blocker_pid=""
     ;;
   keep-running)
     answer confirmation "$caption" yes "Remove Dunvello?|All of its files go." yes,no no question none
@@ -335,7 +374,7 @@ case "$scenario" in
     victim_pid=""
     check_temp_cleaned_up
     ;;
-  silent | blank-temp | interactive)
+  silent | blank-temp | readonly-script | planted-copies | interactive)
     for f in "${listed_gone[@]}"; do exists "$f" && fail "$f is still there"; done
     check_step_sections removed
     # Wine cannot remove a folder link through any Windows call (Windows removes the link itself):
@@ -348,7 +387,7 @@ case "$scenario" in
     victim_pid=""
     check_temp_cleaned_up
     ;;
-  declined | script-missing | keep-running)
+  declined | script-missing | keep-running | copy-fails)
     for f in "${staged[@]}"; do exists "$f" || fail "$f was removed"; done
     check_step_sections untouched
     [ -z "$(value victim exit)" ] || fail "the main program was ended"
@@ -357,6 +396,9 @@ case "$scenario" in
         [ -e "$temp_dir/$f" ] || fail "the temporary copy $f is gone"
       done
       [ -e "$temp_dir/QXCommand.bat" ] && fail "a batch file was written"
+      rm -f "${temp_files[@]/#/$temp_dir/}"
+    elif [ "$scenario" = copy-fails ]; then
+      for f in QXUninstall.ini QXCommand.bat; do [ -e "$temp_dir/$f" ] && fail "$f was written"; done
       rm -f "${temp_files[@]/#/$temp_dir/}"
     else
       for f in "${temp_files[@]}"; do [ -e "$temp_dir/$f" ] && fail "$f was copied"; done
