@@ -42,12 +42,20 @@ constexpr std::uint32_t kNormalAttributes = 0x80;  // FILE_ATTRIBUTE_NORMAL
   EndProcess(system, 1);
 }
 
-// Ends the first stage when it cannot stage its copies: starting whatever the temporary folder
-// holds could run a stale or planted program or script.
+// Ends a stage that cannot work from the temporary folder: starting or reading whatever is there
+// could run a stale or planted program or script.
 [[noreturn]] void CannotStage(System& system, const UninstallerState& state,
                               const std::string& reason) {
   if (!state.IsSilent) system.MessageBoxA(BoxOwner::None, reason, "Uninstall", kCannotStageBox);
   EndProcess(system, 1);
+}
+
+// Without it the copies would land in the current folder, and the second stage would read a script
+// of the bare name from the Windows folder: an empty run reported as a success.
+std::string TempFolderOrStop(System& system, const UninstallerState& state) {
+  std::string folder = GetTempFolder(system);
+  if (folder.empty()) CannotStage(system, state, "Temporary folder not found.");
+  return folder;
 }
 
 // A copy with normal attributes: one carried over from a read-only source would outlive the clean-up
@@ -91,7 +99,7 @@ std::string CopyFailure(System& system, const std::string& from, const std::stri
   }
   state.ScriptIni.reset();
 
-  state.TempDir = GetTempFolder(system);
+  state.TempDir = TempFolderOrStop(system, state);
   const std::string executableCopy = state.TempDir + kExecutableCopyName;
   const std::string scriptCopy = state.TempDir + kScriptCopyName;
   if (!CopyWithNormalAttributes(system, module, executableCopy)) {
@@ -113,7 +121,7 @@ std::string CopyFailure(System& system, const std::string& from, const std::stri
 void SecondStage(System& system, UninstallerState& state) {
   system.ProcessMessages();
   system.Sleep(kSecondStageWaitMs);
-  state.TempDir = GetTempFolder(system);
+  state.TempDir = TempFolderOrStop(system, state);
   const std::string script = state.TempDir + kScriptCopyName;
   if (!FileExists(system, script)) ScriptMissing(system, state, script);
 }

@@ -10,13 +10,13 @@
 namespace uninstaller {
 
 // The user's temporary folder with a trailing backslash, however long; empty when the system cannot
-// tell it (the copies then live in the current folder).
+// tell it.
 std::string GetTempFolder(System& system);
 
 // The create handler. Returns only in the second stage with its script present; every other way out
 // ends the process: 0 once the first stage has started the copy, 1 when the script is missing, the
-// rights are lacking, the user declines, the copies cannot be made, or the program runs under any
-// other name.
+// rights are lacking, the user declines, the temporary folder cannot be found, the copies cannot be
+// made, or the program runs under any other name.
 void FormCreate(System& system, UninstallerState& state);
 
 // The activate handler: pumps, then runs the removal, once per process. A run that fails (the batch

@@ -246,6 +246,41 @@ TEST(FormCreate, ACopyThatFailsStopsTheFirstStage) {
   }
 }
 
+TEST(FormCreate, EitherStageStopsWhenTheTemporaryFolderCannotBeFound) {
+  // Without it the copies would land in the current folder and the second stage would read a
+  // script of that bare name from the Windows folder: an empty run reported as a success.
+  const std::string box = "Uninstall|Temporary folder not found.|16";
+  const struct {
+    const char* label;
+    const char* module;
+    std::vector<std::string> arguments;
+    std::vector<std::string> boxes;
+  } rows[] = {
+      {"first stage", kSource, {}, {kConfirm, box}},
+      {"first stage, silent", kSource, {"/S"}, {}},
+      {"second stage", kCopy, {}, {box}},
+      {"second stage, silent", kCopy, {"/S"}, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    fake::FakeSystem system;
+    system.modulePath = row.module;
+    system.arguments = row.arguments;
+    system.AddFile(row.module, "program");
+    system.AddFile(kScript, kMessages);
+    system.AddFile("QXUninstall.ini", "[Files]\r\na=C:\\App\\x.txt\r\n");  // in the current folder
+    system.memberRids = {544};
+    system.tempPathFails = true;
+    UninstallerState state;
+    EXPECT_EQ(Create(system, state), 1u);
+    std::vector<std::string> boxes;
+    for (const auto& b : system.boxes) boxes.push_back(Describe(b));
+    EXPECT_EQ(boxes, row.boxes);
+    EXPECT_TRUE(system.CallsStartingWith({"CopyFileA"}).empty());
+    EXPECT_TRUE(system.shellExecutes.empty());
+  }
+}
+
 TEST(FormCreate, SecondStagePumpsAndWaitsBeforeLookingForItsScript) {
   fake::FakeSystem system;
   system.modulePath = kCopy;
