@@ -72,6 +72,9 @@ TEST(FormCreate, DecidesStageSilenceRightsAndConfirmation) {
        ""},
       {"no rights, silent", kSource, {"/S"}, general + "Admin=1\r\n", false, {}, 1, true, {},
        std::nullopt},
+      // SilentMode is read before the rights check: its box is not shown either.
+      {"no rights, SilentMode 1", kSource, {}, general + "SilentMode=1\r\nAdmin=1\r\n", false, {},
+       1, true, {}, std::nullopt},
       {"message 6 is expanded", kSource, {}, "[Messages]\r\n0=Remover %n caption\r\n6=No%nrights\r\n",
        false, {}, 1, false, {"Remover %n caption|No\r\nrights|48"}, std::nullopt},
       {"without messages: empty caption", kSource, {}, std::string("[General]\r\nAdmin=0\r\n"), true,
