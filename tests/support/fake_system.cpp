@@ -52,6 +52,8 @@ void FakeSystem::FreeSid(uninstaller::SidHandle) {
 }
 
 namespace {
+std::string Hex(std::uint32_t value);  // "0x28"; defined with the registry below
+
 constexpr uninstaller::ModuleHandle kAdvapi = 0x1000;
 constexpr uninstaller::ModuleHandle kKernel32 = 0x1001;
 constexpr uninstaller::ProcHandle kDisableRedirection = 0x3001;
@@ -94,8 +96,9 @@ bool FakeSystem::CheckTokenMembership(uninstaller::ProcHandle, uninstaller::SidH
   return true;
 }
 
-bool FakeSystem::OpenThreadToken(std::uint32_t, bool, uninstaller::KernelHandle& token) {
-  calls.push_back("OpenThreadToken");
+bool FakeSystem::OpenThreadToken(std::uint32_t access, bool openAsSelf,
+                                 uninstaller::KernelHandle& token) {
+  calls.push_back("OpenThreadToken " + Hex(access) + (openAsSelf ? " 1" : " 0"));
   if (!threadTokenOpens) {
     lastError_ = threadTokenError;
     return false;
@@ -105,8 +108,8 @@ bool FakeSystem::OpenThreadToken(std::uint32_t, bool, uninstaller::KernelHandle&
   return true;
 }
 
-bool FakeSystem::OpenProcessToken(std::uint32_t, uninstaller::KernelHandle& token) {
-  calls.push_back("OpenProcessToken");
+bool FakeSystem::OpenProcessToken(std::uint32_t access, uninstaller::KernelHandle& token) {
+  calls.push_back("OpenProcessToken " + Hex(access));
   if (!processTokenOpens) {
     lastError_ = 5;
     return false;

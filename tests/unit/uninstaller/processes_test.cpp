@@ -105,25 +105,26 @@ struct RebootCase {
 TEST(RebootWindows, OnePlainRequestThenThePrivilegeAndOneRetry) {
   const std::string reboot = "ExitWindowsEx 2 0";
   const std::string adjust = "AdjustTokenPrivileges 0 19 2";  // SeShutdownPrivilege, enabled
+  const std::string token = "OpenProcessToken 0x28";  // TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY
   const RebootCase cases[] = {
       {"accepted at once: the token is not touched", [](fake::FakeSystem&) {}, 1, {reboot}},
       {"needs the privilege",
        [](fake::FakeSystem& s) { s.rebootNeedsPrivilege = true; }, 1,
-       {reboot, "OpenProcessToken", "LookupPrivilegeValueA SeShutdownPrivilege", adjust, reboot}},
+       {reboot, token, "LookupPrivilegeValueA SeShutdownPrivilege", adjust, reboot}},
       {"refused both times: exactly one retry", [](fake::FakeSystem& s) { s.rebootRefused = true; },
-       0, {reboot, "OpenProcessToken", "LookupPrivilegeValueA SeShutdownPrivilege", adjust, reboot}},
+       0, {reboot, token, "LookupPrivilegeValueA SeShutdownPrivilege", adjust, reboot}},
       {"token cannot be opened",
        [](fake::FakeSystem& s) {
          s.rebootNeedsPrivilege = true;
          s.processTokenOpens = false;
        },
-       0, {reboot, "OpenProcessToken"}},
+       0, {reboot, token}},
       {"privilege not enabled",
        [](fake::FakeSystem& s) {
          s.rebootNeedsPrivilege = true;
          s.adjustPrivilegesFails = true;
        },
-       0, {reboot, "OpenProcessToken", "LookupPrivilegeValueA SeShutdownPrivilege", adjust}},
+       0, {reboot, token, "LookupPrivilegeValueA SeShutdownPrivilege", adjust}},
   };
   for (const RebootCase& c : cases) {
     SCOPED_TRACE(c.label);

@@ -56,7 +56,7 @@ TEST(IsInBuiltinGroup, AnswersOnEveryPathAndReleasesEverything) {
          s.version = 4;
          s.tokenGroups = {Group{513, 7}, Group{544, 0x4}};
        },
-       true, "OpenProcessToken"},
+       true, "OpenProcessToken 0x8"},
       {"no function found: token scan",
        [](fake::FakeSystem& s) {
          s.hasCheckTokenMembership = false;
@@ -101,14 +101,14 @@ TEST(IsInBuiltinGroup, AnswersOnEveryPathAndReleasesEverything) {
          s.threadTokenError = 5;
          s.tokenGroups = {Group{544, 0x4}};
        },
-       false, "OpenThreadToken"},
+       false, "OpenThreadToken 0x8 1"},
       {"process token cannot be opened",
        [](fake::FakeSystem& s) {
          s.version = 4;
          s.processTokenOpens = false;
          s.tokenGroups = {Group{544, 0x4}};
        },
-       false, "OpenProcessToken"},
+       false, "OpenProcessToken 0x8"},
       {"size probe fails otherwise",
        [](fake::FakeSystem& s) {
          s.version = 4;
@@ -134,6 +134,26 @@ TEST(IsInBuiltinGroup, AnswersOnEveryPathAndReleasesEverything) {
     }
     EXPECT_EQ(system.sidsHeld, 0);
     EXPECT_EQ(system.tokensHeld, 0);
+  }
+}
+
+TEST(IsInBuiltinGroup, TheTokenScanOpensTheTokensForQueryOnlyAsTheProcessItself) {
+  // TOKEN_QUERY alone; the thread's token is opened with the process's own rights (open-as-self).
+  const struct {
+    bool threadTokenOpens;
+    std::vector<std::string> opens;
+  } rows[] = {
+      {true, {"OpenThreadToken 0x8 1"}},
+      {false, {"OpenThreadToken 0x8 1", "OpenProcessToken 0x8"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.threadTokenOpens);
+    fake::FakeSystem system;
+    system.version = 4;
+    system.threadTokenOpens = row.threadTokenOpens;
+    system.tokenGroups = {fake::FakeSystem::Group{544, 0x4}};
+    EXPECT_TRUE(IsInBuiltinGroup(system, kAdministratorsRid));
+    EXPECT_EQ(system.CallsStartingWith({"OpenThreadToken", "OpenProcessToken"}), row.opens);
   }
 }
 
