@@ -288,20 +288,33 @@ TEST_F(RegistryTest, KeyEntriesThatNameARootAreRefused) {
   }
 }
 
-TEST_F(RegistryTest, EntriesActInTheViewTheyNameOnly) {
-  // Only in the 32-bit view; this 64-bit program's own view is the 64-bit one.
-  SetValue(HKEY_LOCAL_MACHINE, key_ + "\\App", "InstallPath", Text("x"), KEY_WOW64_32KEY);
-  ASSERT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, key_, KEY_WOW64_64KEY));
-  const std::string machine = "HKEY_LOCAL_MACHINE\\" + key_ + "\\App";
+TEST_F(RegistryTest, EntriesActInOneViewAndLeaveTheOtherAlone) {
+  // This 64-bit program's own view is the 64-bit one, so "3" reaches the same key as "6" here; the
+  // masks that tell them apart are pinned by the native tests. Each entry must remove the copy in
+  // the 64-bit view and leave the one in the 32-bit view.
+  const std::string app = key_ + "\\App";
+  const auto hasValue = [&](REGSAM view) {
+    const ScopedRegKey key = OpenKey(HKEY_LOCAL_MACHINE, app, view);
+    return key.valid() && ::RegQueryValueExA(key.get(), "InstallPath", nullptr, nullptr, nullptr,
+                                             nullptr) == ERROR_SUCCESS;
+  };
   state_.IsX64 = true;
-  for (const std::string& entry : {"6" + machine, "D" + machine, "3" + machine}) {
-    SCOPED_TRACE(entry);
+  for (const char* code : {"6", "D", "3"}) {
+    SCOPED_TRACE(code);
+    for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+      SetValue(HKEY_LOCAL_MACHINE, app + "\\Sub", "v", Text("x"), view);
+      SetValue(HKEY_LOCAL_MACHINE, app, "InstallPath", Text("x"), view);
+    }
+    const std::string entry = code + std::string("HKEY_LOCAL_MACHINE\\") + app;
+
     uninstaller::DeleteRegistryValueEntry(system_, state_, entry + "*?InstallPath");
+    EXPECT_FALSE(hasValue(KEY_WOW64_64KEY));
+    EXPECT_TRUE(hasValue(KEY_WOW64_32KEY));
+
     uninstaller::DeleteRegistryKeyEntry(system_, state_, entry);
-    ASSERT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, key_ + "\\App", KEY_WOW64_32KEY));
-    const ScopedRegKey key = OpenKey(HKEY_LOCAL_MACHINE, key_ + "\\App", KEY_WOW64_32KEY);
-    EXPECT_EQ(::RegQueryValueExA(key.get(), "InstallPath", nullptr, nullptr, nullptr, nullptr),
-              ERROR_SUCCESS);
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, app, KEY_WOW64_64KEY));
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, app + "\\Sub", KEY_WOW64_32KEY));
+    EXPECT_TRUE(hasValue(KEY_WOW64_32KEY));
   }
 }
 

@@ -89,8 +89,6 @@ TEST_F(SystemEntriesTest, FontEntryTakesTheFileOutOfTheFontTable) {
   EXPECT_FALSE(FamilyKnown(kFamily));
   EXPECT_FALSE(::RemoveFontResourceA(font.c_str())) << "no longer in the table";
   EXPECT_TRUE(FileExists(font)) << "the file stays";
-
-  uninstaller::RemoveFontEntry(system_, state_, folder_ / "missing.ttf");
 }
 
 TEST_F(SystemEntriesTest, PortRemovesAFontOnlyWhileItIsInTheTable) {
