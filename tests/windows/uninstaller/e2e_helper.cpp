@@ -5,7 +5,8 @@
 //                               print "exit=N"
 //   answer CAPTION BUTTON [TIMEOUT_MS]
 //                               wait for the message box CAPTION, print what it shows
-//                               (text, buttons, default button, icon, owner), click BUTTON
+//                               (text, buttons, default button, icon, owner) and the titles of
+//                               its program's application window and main window, click BUTTON
 //                               (yes, no or ok) and wait until the box has gone
 //   kill PID                    end that process with exit code 99
 //   attrib PATH HEX             set a file's attributes
@@ -169,6 +170,25 @@ std::string IconName(HWND iconControl) {
   return best;
 }
 
+// The titles of the uninstaller's two windows in the process that shows a box (the application
+// window carries the program's title, shown or not).
+struct ProgramWindows {
+  DWORD processId = 0;
+  std::string application = "(none)";
+  std::string form = "(none)";
+};
+
+BOOL CALLBACK ReadProgramWindow(HWND window, LPARAM context) {
+  auto* windows = reinterpret_cast<ProgramWindows*>(context);
+  DWORD processId = 0;
+  ::GetWindowThreadProcessId(window, &processId);
+  if (processId != windows->processId) return TRUE;
+  const std::string name = ClassOf(window);
+  if (name == "TApplication") windows->application = TextOf(window);
+  if (name == "TForm1") windows->form = TextOf(window);
+  return TRUE;
+}
+
 // Line breaks are shown as "|", so that each box is one line of output.
 std::string OneLine(const std::string& text) {
   std::string line;
@@ -216,9 +236,13 @@ int Answer(const std::string& caption, const std::string& button, DWORD timeoutM
     }
   }
   const HWND owner = ::GetWindow(box, GW_OWNER);
-  std::printf("text=%s\nbuttons=%s\ndefault=%s\nicon=%s\nowner=%s\n", OneLine(contents.text).c_str(),
-              buttons.c_str(), defaultName, IconName(contents.icon).c_str(),
-              owner == nullptr ? "none" : ClassOf(owner).c_str());
+  ProgramWindows windows;
+  ::GetWindowThreadProcessId(box, &windows.processId);
+  ::EnumWindows(ReadProgramWindow, reinterpret_cast<LPARAM>(&windows));
+  std::printf("text=%s\nbuttons=%s\ndefault=%s\nicon=%s\nowner=%s\napplication=%s\nwindow=%s\n",
+              OneLine(contents.text).c_str(), buttons.c_str(), defaultName,
+              IconName(contents.icon).c_str(), owner == nullptr ? "none" : ClassOf(owner).c_str(),
+              windows.application.c_str(), windows.form.c_str());
   std::fflush(stdout);
 
   ::SendMessageA(::GetDlgItem(box, id), BM_CLICK, 0, 0);

@@ -49,7 +49,6 @@ TEST_F(Form1OnThePlatform, LooksAsDescribed) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(ClassOf(window), "TForm1");
   EXPECT_EQ(TextOf(window), "Uninstall");
-  EXPECT_EQ(TextOf(application_.handle()), "Ostrum Uninstaller");
   EXPECT_EQ(::GetWindow(window, GW_OWNER), application_.handle());
   EXPECT_FALSE(::IsWindowVisible(window)) << "hidden until the message loop shows it";
 

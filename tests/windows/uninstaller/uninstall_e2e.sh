@@ -257,6 +257,12 @@ answer() {
   done
 }
 
+# The titles of the program's application window and main window when it showed the box NAME.
+expect_titles() {  # expect_titles NAME APPLICATION WINDOW
+  grep -qxF -- "application=$2" "$work/$1" || fail "$1: expected the application title $2"
+  grep -qxF -- "window=$3" "$work/$1" || fail "$1: expected the window title $3"
+}
+
 expect_exit() {  # expect_exit NAME CODE
   local code
   code=$(finish "$1")
@@ -270,8 +276,11 @@ case "$scenario" in
     ;;
   interactive)
     answer confirmation "$caption" yes "Remove Dunvello?|All of its files go." yes,no no question none
+    # The program's own title and the window's caption; the copy takes message "0" for both.
+    expect_titles confirmation "Ostrum Uninstaller" Uninstall
     expect_exit first 0
     answer main-program "$caption" yes "Dunvello is running.|Close it?" yes,no yes warning none
+    expect_titles main-program "$caption" "$caption"
     answer done "$caption" ok "Dunvello is removed." ok ok information TForm1
     expect_exit second 0
     ;;
