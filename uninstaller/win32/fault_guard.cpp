@@ -1,15 +1,18 @@
-// The one place that uses compiler built-ins (__builtin_setjmp/__builtin_longjmp) instead of
-// standard C++: g++ has no __try/__except, and try/catch does not see processor faults.
+// The one place that uses compiler- and processor-specific code instead of standard C++: g++ has no
+// __try/__except, and try/catch does not see processor faults.
 //
-// How it works: each guard pushes a frame (a jump buffer and a small landing area on its own stack)
-// onto a per-thread list. When a fault happens while a frame is active, a handler points the
-// faulting thread's stack and instruction pointers at Land(), which runs on the landing area, pops
-// the frame and jumps back into the guard.
+// How it works: each guard calls its body through a frame of its own that names an exception
+// handler, the way __try does: on x64 a small assembly trampoline whose unwind data names the
+// handler, on 32-bit x86 a registration record pushed on the thread's handler chain (fs:[0]). The
+// system offers an exception to that handler only after every frame nearer the fault has passed it
+// on, so a library's own error handling (a memory probe, a runtime that raises and catches its own
+// exceptions) works as it would unguarded. For an exception that reaches it, the handler points the
+// thread's stack and instruction pointers at Land(), which runs on a landing area in the guard's
+// own frame, above everything the exception abandons, and jumps back into the guard.
 //
-// Two handlers feed it. The vectored handler takes processor faults at once, before any frame of
-// the faulting code is searched: the system may otherwise swallow a fault that crosses a window
-// procedure. Exceptions that code raises on purpose are left to the frames that may handle them;
-// the unhandled-exception filter takes the ones that nobody handled.
+// Neither a vectored handler (it would run before the library's own handlers) nor the process's
+// unhandled-exception filter (an exception that leaves a window procedure's user-mode callback may
+// be swallowed before any filter sees it) is used.
 #include "fault_guard.h"
 
 #include <windows.h>
@@ -20,113 +23,169 @@ namespace uninstaller::win32 {
 
 namespace {
 
+struct GuardFrame;
+
+#if defined(__i386__)
+// An entry of the thread's handler chain, as the system walks it; `frame` is our own addition.
+struct Registration {
+  Registration* next;
+  EXCEPTION_DISPOSITION(__cdecl* handler)(EXCEPTION_RECORD*, void*, CONTEXT*, void*);
+  GuardFrame* frame;
+};
+#endif
+
 struct GuardFrame {
   void* jump[5];  // what __builtin_setjmp needs
-  GuardFrame* previous;
+#if defined(__i386__)
+  Registration registration;  // on the thread's handler chain while the body runs
+#endif
   // Land() runs here; it lies in the guard's own stack frame, above everything the fault abandons.
   alignas(16) unsigned char landing[4096];
 };
 
-DWORD FrameSlot() {
-  static const DWORD slot = ::TlsAlloc();
-  return slot;
+// What the trampoline calls: the body, with C++ exceptions caught on our side of the frame.
+struct Body {
+  void (*body)(void*);
+  void* context;
+};
+
+int RunBody(void* call) {
+  const Body& body = *static_cast<Body*>(call);
+  try {
+    body.body(body.context);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
 }
 
-GuardFrame* TopFrame() { return static_cast<GuardFrame*>(::TlsGetValue(FrameSlot())); }
+#if defined(__i386__)
+// The head of the thread's handler chain, at fs:[0].
+Registration* ChainHead() {
+  Registration* head;
+  asm volatile("movl %%fs:0, %0" : "=r"(head));
+  return head;
+}
 
-void SetTopFrame(GuardFrame* frame) { ::TlsSetValue(FrameSlot(), frame); }
+void SetChainHead(Registration* head) { asm volatile("movl %0, %%fs:0" : : "r"(head) : "memory"); }
+#endif
 
-[[noreturn]] __attribute__((noinline)) void Land() {
-  GuardFrame* frame = TopFrame();
-  SetTopFrame(frame->previous);
+[[noreturn]] __attribute__((noinline)) void Land(GuardFrame* frame) {
+#if defined(__i386__)
+  // Drop the records of the abandoned frames, and ours, from the thread's handler chain.
+  SetChainHead(frame->registration.next);
+#endif
   __builtin_longjmp(frame->jump, 1);
 }
 
-bool IsProcessorFault(DWORD code) {
-  switch (code) {
-    case EXCEPTION_ACCESS_VIOLATION:
-    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
-    case EXCEPTION_DATATYPE_MISALIGNMENT:
-    case EXCEPTION_FLT_DENORMAL_OPERAND:
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
-    case EXCEPTION_FLT_INEXACT_RESULT:
-    case EXCEPTION_FLT_INVALID_OPERATION:
-    case EXCEPTION_FLT_OVERFLOW:
-    case EXCEPTION_FLT_STACK_CHECK:
-    case EXCEPTION_FLT_UNDERFLOW:
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-    case EXCEPTION_IN_PAGE_ERROR:
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-    case EXCEPTION_INT_OVERFLOW:
-    case EXCEPTION_PRIV_INSTRUCTION:
-      return true;
-    default:
-      return false;  // stack overflow among them: the landing needs a usable stack
-  }
-}
-
-// Resumes the faulting thread in Land() on the top frame's landing area.
-LONG RedirectToLanding(EXCEPTION_POINTERS* pointers, GuardFrame* frame) {
+// Resumes the thread in Land(frame) on the frame's landing area.
+void RedirectToLanding(CONTEXT* context, GuardFrame* frame) {
   // Room above the entry point for the home area that a callee may use, as after a call.
   const auto top = (reinterpret_cast<std::uintptr_t>(frame->landing + sizeof(frame->landing)) - 64) &
                    ~std::uintptr_t{15};
-  CONTEXT* context = pointers->ContextRecord;
-#if defined(_M_X64) || defined(__x86_64__)
-  context->Rsp = top - 8;
+#if defined(__x86_64__)
+  context->Rsp = top - 8;  // as after a call: the return address's slot
+  context->Rcx = reinterpret_cast<DWORD64>(frame);
   context->Rip = reinterpret_cast<DWORD64>(&Land);
 #else
-  context->Esp = static_cast<DWORD>(top - 4);
+  // As after a call: the return address's slot, then the one argument.
+  auto* const slots = reinterpret_cast<std::uintptr_t*>(top - 8);
+  slots[0] = 0;
+  slots[1] = reinterpret_cast<std::uintptr_t>(frame);
+  context->Esp = static_cast<DWORD>(top - 8);
   context->Eip = reinterpret_cast<DWORD>(&Land);
 #endif
-  return EXCEPTION_CONTINUE_EXECUTION;
 }
 
-LONG CALLBACK OnProcessorFault(EXCEPTION_POINTERS* pointers) {
-  GuardFrame* frame = TopFrame();
-  if (frame == nullptr || !IsProcessorFault(pointers->ExceptionRecord->ExceptionCode)) {
-    return EXCEPTION_CONTINUE_SEARCH;
+// An exception that nothing nearer the fault handled: land in the guard.
+EXCEPTION_DISPOSITION TakeException(EXCEPTION_RECORD* record, CONTEXT* context, GuardFrame* frame) {
+  // While frames are unwound the handler has nothing to do; a stack overflow leaves no guard page.
+  if ((record->ExceptionFlags & EXCEPTION_UNWIND) != 0 ||
+      record->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
+    return ExceptionContinueSearch;
   }
-  return RedirectToLanding(pointers, frame);
-}
-
-LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = nullptr;
-
-LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* pointers) {
-  GuardFrame* frame = TopFrame();
-  if (frame == nullptr || pointers->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
-    return previousFilter != nullptr ? previousFilter(pointers) : EXCEPTION_CONTINUE_SEARCH;
-  }
-  return RedirectToLanding(pointers, frame);
-}
-
-void InstallHandlers() {
-  static const bool vectored = ::AddVectoredExceptionHandler(1, OnProcessorFault) != nullptr;
-  (void)vectored;
-  // Again at every outermost guard: a library may have put its own filter in place since.
-  const LPTOP_LEVEL_EXCEPTION_FILTER replaced = ::SetUnhandledExceptionFilter(OnUnhandledException);
-  if (replaced != OnUnhandledException) previousFilter = replaced;
-}
-
-__attribute__((noinline)) bool CallCatchingExceptions(void (*body)(void*), void* context) {
-  try {
-    body(context);
-    return true;
-  } catch (...) {
-    return false;
-  }
+  // The thread resumes in the guard, not where the exception was raised: so it may for one that
+  // its raiser marked as not to be continued (as other compilers' runtimes throw theirs).
+  record->ExceptionFlags &= ~static_cast<DWORD>(EXCEPTION_NONCONTINUABLE);
+  RedirectToLanding(context, frame);
+  return ExceptionContinueExecution;
 }
 
 }  // namespace
 
+#if defined(__x86_64__)
+
+// The trampoline's handler: its frame holds the guard frame 32 bytes above the frame's base.
+extern "C" __attribute__((used)) EXCEPTION_DISPOSITION uninstaller_guard_handler(
+    EXCEPTION_RECORD* record, void* establisherFrame, CONTEXT* context, void*) {
+  auto* const frame = *reinterpret_cast<GuardFrame**>(static_cast<char*>(establisherFrame) + 32);
+  return TakeException(record, context, frame);
+}
+
+// int uninstaller_guarded_call(int (*run)(void*), void* argument, GuardFrame* frame): calls
+// run(argument) in a frame whose unwind data names uninstaller_guard_handler (for exceptions
+// only, not for unwinding). The nop keeps the return address out of the epilogue, where the
+// system would not ask the handler.
+extern "C" int uninstaller_guarded_call(int (*run)(void*), void* argument, GuardFrame* frame);
+asm(R"(
+        .text
+        .p2align 4
+        .globl uninstaller_guarded_call
+        .def uninstaller_guarded_call; .scl 2; .type 32; .endef
+        .seh_proc uninstaller_guarded_call
+uninstaller_guarded_call:
+        .seh_handler uninstaller_guard_handler, @except
+        subq $40, %rsp
+        .seh_stackalloc 40
+        .seh_endprologue
+        movq %r8, 32(%rsp)
+        movq %rcx, %rax
+        movq %rdx, %rcx
+        callq *%rax
+        nop
+        addq $40, %rsp
+        ret
+        .seh_endproc
+)");
+
+namespace {
+int CallUnderGuardFrame(int (*run)(void*), void* argument, GuardFrame* frame) {
+  return uninstaller_guarded_call(run, argument, frame);
+}
+}  // namespace
+
+#elif defined(__i386__)
+
+extern "C" EXCEPTION_DISPOSITION __cdecl uninstaller_guard_handler(EXCEPTION_RECORD* record,
+                                                                    void* establisherFrame,
+                                                                    CONTEXT* context, void*) {
+  return TakeException(record, context, static_cast<Registration*>(establisherFrame)->frame);
+}
+
+namespace {
+// Calls run(argument) with the frame's record on top of the thread's handler chain.
+__attribute__((noinline)) int CallUnderGuardFrame(int (*run)(void*), void* argument,
+                                                  GuardFrame* frame) {
+  Registration& registration = frame->registration;
+  registration.next = ChainHead();
+  registration.handler = uninstaller_guard_handler;
+  registration.frame = frame;
+  SetChainHead(&registration);
+  const int result = run(argument);
+  SetChainHead(registration.next);
+  return result;
+}
+}  // namespace
+
+#else
+#error "the fault guard knows x64 and 32-bit x86 only"
+#endif
+
 bool CallCatchingFaults(void (*body)(void*), void* context) {
   GuardFrame frame;
-  frame.previous = TopFrame();
-  if (frame.previous == nullptr) InstallHandlers();
-  if (__builtin_setjmp(frame.jump) != 0) return false;  // landed: Land() popped the frame
-  SetTopFrame(&frame);
-  const bool ok = CallCatchingExceptions(body, context);
-  SetTopFrame(frame.previous);
-  return ok;
+  if (__builtin_setjmp(frame.jump) != 0) return false;  // landed
+  Body call{body, context};
+  return CallUnderGuardFrame(RunBody, &call, &frame) != 0;
 }
 
 }  // namespace uninstaller::win32

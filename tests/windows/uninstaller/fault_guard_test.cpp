@@ -1,5 +1,5 @@
-// The fault guard on the platform itself: faults in our code and in a loaded library's code, nested
-// guards, faults that cross a window procedure, and many in a row.
+// The fault guard on the platform itself: faults in our code and in a loaded library's code, faults
+// that the code inside handles itself, nested guards, window procedures, and many in a row.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -20,6 +20,9 @@ class FaultingLibrary : public ::testing::Test {
     writeThroughNull_ = Get<void (*)()>("WriteThroughNull");
     divideByZero_ = Get<int (*)(int)>("DivideByZero");
     raiseUnhandled_ = Get<void (*)()>("RaiseUnhandled");
+    raiseNoncontinuable_ = Get<void (*)()>("RaiseNoncontinuable");
+    probeUnreadablePage_ = Get<int (*)()>("ProbeUnreadablePage");
+    throwAndCatch_ = Get<int (*)()>("ThrowAndCatch");
   }
   void TearDown() override { ::FreeLibrary(library_); }
 
@@ -32,6 +35,9 @@ class FaultingLibrary : public ::testing::Test {
   void (*writeThroughNull_)() = nullptr;
   int (*divideByZero_)(int) = nullptr;
   void (*raiseUnhandled_)() = nullptr;
+  void (*raiseNoncontinuable_)() = nullptr;
+  int (*probeUnreadablePage_)() = nullptr;
+  int (*throwAndCatch_)() = nullptr;
 };
 
 TEST_F(FaultingLibrary, EachWayOfFailingIsCaught) {
@@ -47,11 +53,49 @@ TEST_F(FaultingLibrary, EachWayOfFailingIsCaught) {
       {"writes through null in the library", [&] { writeThroughNull_(); }, false},
       {"divides by zero in the library", [&] { divideByZero_(zero); }, false},
       {"raises an exception nobody handles", [&] { raiseUnhandled_(); }, false},
+      {"raises a non-continuable exception", [&] { raiseNoncontinuable_(); }, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     EXPECT_EQ(CallCatchingFaults(row.body), row.expected);
   }
+}
+
+// A fault that the code inside handles is none of the guard's business: that code goes on.
+TEST_F(FaultingLibrary, FaultsHandledInsideAreLeftToTheirHandlers) {
+  void* page = ::VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
+  ASSERT_NE(page, nullptr);
+  struct Row {
+    const char* what;
+    std::function<int()> body;  // 1 when the handled failure was seen and the code went on
+  } rows[] = {
+      {"the system probes an unreadable page for us",
+       [&] { return ::IsBadReadPtr(page, 1) ? 1 : 0; }},
+      {"the library probes an unreadable page", [&] { return probeUnreadablePage_(); }},
+      {"the library throws and catches a C++ exception", [&] { return throwAndCatch_(); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    int result = 0;
+    int after = 0;
+    EXPECT_TRUE(CallCatchingFaults([&] {
+      result = row.body();
+      ++after;
+    }));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(after, 1);
+  }
+  // Inside a nested guard, and with faults that nobody handles before and after.
+  int probes = 0;
+  EXPECT_FALSE(CallCatchingFaults([&] {
+    EXPECT_FALSE(CallCatchingFaults([&] { writeThroughNull_(); }));
+    EXPECT_TRUE(CallCatchingFaults([&] { probes += probeUnreadablePage_(); }));
+    probes += probeUnreadablePage_();
+    writeThroughNull_();
+    ++probes;
+  }));
+  EXPECT_EQ(probes, 2);
+  ::VirtualFree(page, 0, MEM_RELEASE);
 }
 
 TEST_F(FaultingLibrary, InnerGuardCatchesAndOuterGoesOn) {
@@ -87,9 +131,22 @@ TEST_F(FaultingLibrary, ThousandFaultsInARow) {
   EXPECT_EQ(caught, 1000);
 }
 
-// The uninstaller's entries run inside a window message (the window's activation) and pump
-// messages themselves: a fault must be caught on both sides of a window procedure.
+// The uninstaller's entries run inside a window message that the system sends (the window's
+// activation) and pump messages themselves: a fault must be caught on both sides of a window
+// procedure.
+struct FaultOnCreate {
+  void (*fault)();
+  bool guarded = false;  // out: the guard inside WM_CREATE reported the fault
+};
+
 LRESULT CALLBACK FaultingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    if (auto* test = static_cast<FaultOnCreate*>(create->lpCreateParams); test != nullptr) {
+      test->guarded = !CallCatchingFaults([&] { test->fault(); });
+    }
+    return 0;
+  }
   if (message == WM_APP) {
     auto fn = reinterpret_cast<void (*)()>(lParam);
     if (wParam == 1) return CallCatchingFaults([&] { fn(); }) ? 1 : 2;
@@ -109,6 +166,13 @@ TEST_F(FaultingLibrary, FaultsAcrossAWindowProcedure) {
                                   nullptr, windowClass.hInstance, nullptr);
   ASSERT_NE(window, nullptr);
   const auto fault = reinterpret_cast<LPARAM>(writeThroughNull_);
+
+  FaultOnCreate onCreate{writeThroughNull_};
+  HWND created = ::CreateWindowExA(0, "FaultGuardTestWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                   nullptr, windowClass.hInstance, &onCreate);
+  EXPECT_NE(created, nullptr);
+  EXPECT_TRUE(onCreate.guarded) << "guard inside a message that the system sends";
+  ::DestroyWindow(created);
 
   EXPECT_EQ(::SendMessageA(window, WM_APP, 1, fault), 2) << "guard inside the window procedure";
   EXPECT_FALSE(CallCatchingFaults([&] { ::SendMessageA(window, WM_APP, 0, fault); }))
