@@ -72,8 +72,9 @@ struct ProcessInformation {
   KernelHandle hThread = 0;
 };
 
-// Whether a call that runs a library's own code came back, or faulted and was caught by the
-// port's fault guard (a processor fault or an exception that left the library's code).
+// Whether a call that runs the system's or a library's code for a file came back, or faulted and
+// was caught by the port's fault guard (a processor fault or an exception that that code left
+// unhandled).
 enum class GuardedCall { Returned, Faulted };
 
 // A type library that LoadTypeLib gave (an ITypeLib), and an attribute record that GetLibAttr gave.
@@ -283,10 +284,16 @@ class System {
   virtual std::uint32_t WaitForSingleObject(KernelHandle handle, std::uint32_t milliseconds) = 0;
 
   // --- Fonts, COM servers, type libraries, INI files.
-  virtual bool RemoveFontResourceA(const std::string& fileName) = 0;
+  // Each of these runs code that the system or a library brings for a file that the script names,
+  // under the port's fault guard: Faulted when that code faulted; results only when it Returned.
+  // RemoveFontResourceA; `removed` is its result.
+  virtual GuardedCall RemoveFontResourceA(const std::string& fileName, bool& removed) = 0;
   // LoadLibraryA of `fileName`, no flags. The library's own start-up code runs under the fault
   // guard: Faulted when it faulted (`module` is then 0). Returned with `module` 0: not loadable.
   virtual GuardedCall LoadLibraryA(const std::string& fileName, ModuleHandle& module) = 0;
+  // LoadLibraryExA of `fileName` with `flags` (no file handle); otherwise as LoadLibraryA.
+  virtual GuardedCall LoadLibraryExA(const std::string& fileName, std::uint32_t flags,
+                                     ModuleHandle& module) = 0;
   // Calls a library's DllUnregisterServer export (`function`, from GetProcAddress) under the fault
   // guard; `result` is its HRESULT when it returned.
   virtual GuardedCall DllUnregisterServer(ProcHandle function, std::int32_t& result) = 0;
@@ -294,21 +301,27 @@ class System {
   virtual GuardedCall FreeLibrary(ModuleHandle module) = 0;
   // MultiByteToWideChar of `text` read in `codePage`.
   virtual std::u16string MultiByteToWideChar(std::uint32_t codePage, const std::string& text) = 0;
-  // LoadTypeLib: an HRESULT; on success `typeLib` is the library's interface.
-  virtual std::int32_t LoadTypeLib(const std::u16string& fileName, TypeLibHandle& typeLib) = 0;
-  // ITypeLib::GetLibAttr: an HRESULT; on success `attributes` holds the record and its fields.
-  virtual std::int32_t GetLibAttr(TypeLibHandle typeLib, TypeLibAttributes& attributes) = 0;
+  // LoadTypeLib: `result` is its HRESULT; on success `typeLib` is the library's interface, else 0.
+  virtual GuardedCall LoadTypeLib(const std::u16string& fileName, TypeLibHandle& typeLib,
+                                  std::int32_t& result) = 0;
+  // ITypeLib::GetLibAttr: `result` is its HRESULT; on success `attributes` holds the record and
+  // its fields.
+  virtual GuardedCall GetLibAttr(TypeLibHandle typeLib, TypeLibAttributes& attributes,
+                                 std::int32_t& result) = 0;
   // ITypeLib::ReleaseTLibAttr of a record that GetLibAttr gave.
-  virtual void ReleaseTLibAttr(TypeLibHandle typeLib, LibAttrHandle record) = 0;
+  virtual GuardedCall ReleaseTLibAttr(TypeLibHandle typeLib, LibAttrHandle record) = 0;
   // ITypeLib's Release: gives up the interface that LoadTypeLib gave.
-  virtual void ReleaseTypeLib(TypeLibHandle typeLib) = 0;
-  virtual std::int32_t UnRegisterTypeLib(const Guid& libId, std::uint16_t majorVersion,
-                                         std::uint16_t minorVersion, std::uint32_t lcid,
-                                         std::int32_t syskind) = 0;
+  virtual GuardedCall ReleaseTypeLib(TypeLibHandle typeLib) = 0;
+  // UnRegisterTypeLib: `result` is its HRESULT.
+  virtual GuardedCall UnRegisterTypeLib(const Guid& libId, std::uint16_t majorVersion,
+                                        std::uint16_t minorVersion, std::uint32_t lcid,
+                                        std::int32_t syskind, std::int32_t& result) = 0;
   // WritePrivateProfileStringA; a null `section`, `key` or `value` is passed as null (a null value
-  // deletes the key; all three null flush the system's cached copy of the file).
-  virtual bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
-                                          const std::string& fileName) = 0;
+  // deletes the key; all three null flush the system's cached copy of the file). `written` is its
+  // result.
+  virtual GuardedCall WritePrivateProfileStringA(const char* section, const char* key,
+                                                 const char* value, const std::string& fileName,
+                                                 bool& written) = 0;
 };
 
 }  // namespace uninstaller

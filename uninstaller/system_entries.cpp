@@ -27,11 +27,29 @@ class TypeLibOwner {
   TypeLibHandle typeLib_;
 };
 
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// "C:\..." or "C:/..." on a drive, or "\\server\share\..." (and the "\\?\" forms): a path that
+// does not depend on the current folder or drive.
+bool IsFullPath(const std::string& path) {
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return true;
+  const char drive = static_cast<char>(path.empty() ? 0 : path[0] | 0x20);
+  return path.size() >= 3 && drive >= 'a' && drive <= 'z' && path[1] == ':' &&
+         IsSeparator(path[2]);
+}
+
+// A server named by its full path is loaded with its own folder searched first for the DLLs it
+// imports (the uninstaller's own folder is the temporary folder); any other name as it stands.
+GuardedCall LoadServer(System& system, const std::string& path, ModuleHandle& module) {
+  if (IsFullPath(path)) return system.LoadLibraryExA(path, kLoadWithAlteredSearchPath, module);
+  return system.LoadLibraryA(path, module);
+}
+
 // Steps of the server's unregistration; false when the handler returns without pumping.
 bool UnregisterServer(System& system, const std::string& path) {
   ModuleHandle module = 0;
   // A fault in the server's own code abandons the entry; the library is then not freed.
-  if (system.LoadLibraryA(path, module) == GuardedCall::Faulted) return true;
+  if (LoadServer(system, path, module) == GuardedCall::Faulted) return true;
   if (module == 0) return false;
   const ProcHandle unregister = system.GetProcAddress(module, "DllUnregisterServer");
   // Without the export the library stays loaded for the rest of the run.
@@ -43,17 +61,26 @@ bool UnregisterServer(System& system, const std::string& path) {
   return true;
 }
 
+// A fault in the system's type-library code abandons the entry: the record is then not given
+// back, while the interface, once obtained, still is.
 void UnregisterTypeLibrary(System& system, const std::string& path) {
   TypeLibHandle typeLib = 0;
-  if (Failed(system.LoadTypeLib(system.MultiByteToWideChar(kThreadAnsiCodePage, path), typeLib)) ||
-      typeLib == 0) {
+  std::int32_t result = 0;
+  if (system.LoadTypeLib(system.MultiByteToWideChar(kThreadAnsiCodePage, path), typeLib, result) ==
+          GuardedCall::Faulted ||
+      Failed(result) || typeLib == 0) {
     return;
   }
   const TypeLibOwner owner(system, typeLib);
   TypeLibAttributes attributes;
-  if (Failed(system.GetLibAttr(typeLib, attributes))) return;
-  system.UnRegisterTypeLib(attributes.guid, attributes.wMajorVerNum, attributes.wMinorVerNum,
-                           attributes.lcid, attributes.syskind);
+  if (system.GetLibAttr(typeLib, attributes, result) == GuardedCall::Faulted || Failed(result)) {
+    return;
+  }
+  if (system.UnRegisterTypeLib(attributes.guid, attributes.wMajorVerNum, attributes.wMinorVerNum,
+                               attributes.lcid, attributes.syskind,
+                               result) == GuardedCall::Faulted) {
+    return;
+  }
   system.ReleaseTLibAttr(typeLib, attributes.record);
 }
 
@@ -65,14 +92,19 @@ void DeleteIniKey(System& system, const std::string& file, const std::string& se
                   const std::string& key) {
   std::vector<std::string> keys;
   ScriptIni(system, file).ReadSection(section, keys);
+  bool written = false;
   for (const std::string& name : keys) {
     if (SameName(system, name, key)) {
-      system.WritePrivateProfileStringA(section.c_str(), key.c_str(), nullptr, file);
+      // A fault in the system's profile code abandons the entry.
+      if (system.WritePrivateProfileStringA(section.c_str(), key.c_str(), nullptr, file, written) ==
+          GuardedCall::Faulted) {
+        return;
+      }
       break;
     }
   }
   // The system may hold the file cached; done with it, ask for it to be flushed.
-  system.WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);
+  system.WritePrivateProfileStringA(nullptr, nullptr, nullptr, file, written);
 }
 
 }  // namespace
@@ -80,7 +112,9 @@ void DeleteIniKey(System& system, const std::string& file, const std::string& se
 void RemoveFontEntry(System& system, UninstallerState&, const std::string& entry) {
   if (FileExists(system, entry)) {
     try {
-      system.RemoveFontResourceA(entry);
+      // Its result, and a fault in the system's font code, are alike ignored.
+      bool removed = false;
+      system.RemoveFontResourceA(entry, removed);
     } catch (...) {
       // A failing entry is skipped.
     }

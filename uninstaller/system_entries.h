@@ -14,11 +14,15 @@ namespace uninstaller {
 // The code page that a type library's path is read in: the thread's ANSI code page.
 constexpr std::uint32_t kThreadAnsiCodePage = 3;  // CP_THREAD_ACP
 
+// LoadLibraryExA's flag that searches the library's own folder first for the DLLs it imports.
+constexpr std::uint32_t kLoadWithAlteredSearchPath = 0x8;  // LOAD_WITH_ALTERED_SEARCH_PATH
+
 // The font file's resources leave the font table when the file exists. Pumps once, always.
 void RemoveFontEntry(System& system, UninstallerState& state, const std::string& entry);
 
-// Loads the server, calls its DllUnregisterServer once and frees it; its own code runs under the
-// fault guard. Pumps once, except when the library cannot be loaded or lacks the export (which
+// Loads the server (one named by a full path with its own folder searched first for the DLLs it
+// needs), calls its DllUnregisterServer once and frees it; its own code runs under the fault
+// guard. Pumps once, except when the library cannot be loaded or lacks the export (which
 // then stays loaded).
 void UnregisterActiveXEntry(System& system, UninstallerState& state, const std::string& entry);
 

@@ -1113,9 +1113,21 @@ std::uint32_t FakeSystem::WaitForSingleObject(uninstaller::KernelHandle handle,
 
 // --- Fonts, COM servers, type libraries, INI files.
 
-bool FakeSystem::RemoveFontResourceA(const std::string& fileName) {
-  calls.push_back("RemoveFontResourceA " + fileName);
-  return loadedFonts.erase(fileName) != 0;
+bool FakeSystem::RecordGuardedCall(const std::string& line) {
+  calls.push_back(line);
+  for (const std::string& faulting : faultingCalls) {
+    if (StartsWith(line, faulting)) return true;
+  }
+  return false;
+}
+
+uninstaller::GuardedCall FakeSystem::RemoveFontResourceA(const std::string& fileName,
+                                                         bool& removed) {
+  if (RecordGuardedCall("RemoveFontResourceA " + fileName)) {
+    return uninstaller::GuardedCall::Faulted;
+  }
+  removed = loadedFonts.erase(fileName) != 0;
+  return uninstaller::GuardedCall::Returned;
 }
 
 uninstaller::GuardedCall FakeSystem::LoadLibraryA(const std::string& fileName,
@@ -1129,6 +1141,14 @@ uninstaller::GuardedCall FakeSystem::LoadLibraryA(const std::string& fileName,
   modules_[module] = fileName;
   ++found->second.loadCount;
   return uninstaller::GuardedCall::Returned;
+}
+
+uninstaller::GuardedCall FakeSystem::LoadLibraryExA(const std::string& fileName,
+                                                    std::uint32_t flags,
+                                                    uninstaller::ModuleHandle& module) {
+  const uninstaller::GuardedCall returned = LoadLibraryA(fileName, module);
+  calls.back() = "LoadLibraryExA " + fileName + " " + std::to_string(flags);
+  return returned;
 }
 
 uninstaller::GuardedCall FakeSystem::DllUnregisterServer(uninstaller::ProcHandle function,
@@ -1157,59 +1177,81 @@ std::u16string FakeSystem::MultiByteToWideChar(std::uint32_t codePage, const std
   return wide;
 }
 
-std::int32_t FakeSystem::LoadTypeLib(const std::u16string& fileName,
-                                     uninstaller::TypeLibHandle& typeLib) {
+uninstaller::GuardedCall FakeSystem::LoadTypeLib(const std::u16string& fileName,
+                                                 uninstaller::TypeLibHandle& typeLib,
+                                                 std::int32_t& result) {
   std::string narrow;
   for (const char16_t c : fileName) narrow += static_cast<char>(c);
-  calls.push_back("LoadTypeLib " + narrow);
   typeLib = 0;
-  if (typeLibraries.count(narrow) == 0) return static_cast<std::int32_t>(0x80029C4Au);
+  if (RecordGuardedCall("LoadTypeLib " + narrow)) return uninstaller::GuardedCall::Faulted;
+  if (typeLibraries.count(narrow) == 0) {
+    result = static_cast<std::int32_t>(0x80029C4Au);  // TYPE_E_CANTLOADLIBRARY
+    return uninstaller::GuardedCall::Returned;
+  }
   typeLib = 0xF000 + 0x10 * nextHandle_++;
   typeLibs_[typeLib] = narrow;
   ++typeLibsHeld;
-  return 0;
+  result = 0;
+  return uninstaller::GuardedCall::Returned;
 }
 
-std::int32_t FakeSystem::GetLibAttr(uninstaller::TypeLibHandle typeLib,
-                                    uninstaller::TypeLibAttributes& attributes) {
-  calls.push_back("GetLibAttr");
+uninstaller::GuardedCall FakeSystem::GetLibAttr(uninstaller::TypeLibHandle typeLib,
+                                                uninstaller::TypeLibAttributes& attributes,
+                                                std::int32_t& result) {
+  if (RecordGuardedCall("GetLibAttr")) return uninstaller::GuardedCall::Faulted;
   const TypeLibrary& library = typeLibraries.at(typeLibs_.at(typeLib));
-  if (library.attributesFail) return static_cast<std::int32_t>(0x80004005u);  // E_FAIL
+  if (library.attributesFail) {
+    result = static_cast<std::int32_t>(0x80004005u);  // E_FAIL
+    return uninstaller::GuardedCall::Returned;
+  }
   attributes = library.attributes;
   attributes.record = typeLib + 1;
   ++libAttrsHeld;
-  return 0;
+  result = 0;
+  return uninstaller::GuardedCall::Returned;
 }
 
-void FakeSystem::ReleaseTLibAttr(uninstaller::TypeLibHandle, uninstaller::LibAttrHandle) {
-  calls.push_back("ReleaseTLibAttr");
+uninstaller::GuardedCall FakeSystem::ReleaseTLibAttr(uninstaller::TypeLibHandle,
+                                                     uninstaller::LibAttrHandle) {
+  if (RecordGuardedCall("ReleaseTLibAttr")) return uninstaller::GuardedCall::Faulted;
   --libAttrsHeld;
+  return uninstaller::GuardedCall::Returned;
 }
 
-void FakeSystem::ReleaseTypeLib(uninstaller::TypeLibHandle typeLib) {
-  calls.push_back("ReleaseTypeLib");
+uninstaller::GuardedCall FakeSystem::ReleaseTypeLib(uninstaller::TypeLibHandle typeLib) {
+  if (RecordGuardedCall("ReleaseTypeLib")) return uninstaller::GuardedCall::Faulted;
   typeLibs_.erase(typeLib);
   --typeLibsHeld;
+  return uninstaller::GuardedCall::Returned;
 }
 
-std::int32_t FakeSystem::UnRegisterTypeLib(const uninstaller::Guid& libId,
-                                           std::uint16_t majorVersion, std::uint16_t minorVersion,
-                                           std::uint32_t lcid, std::int32_t syskind) {
-  calls.push_back("UnRegisterTypeLib");
+uninstaller::GuardedCall FakeSystem::UnRegisterTypeLib(const uninstaller::Guid& libId,
+                                                       std::uint16_t majorVersion,
+                                                       std::uint16_t minorVersion,
+                                                       std::uint32_t lcid, std::int32_t syskind,
+                                                       std::int32_t& result) {
+  if (RecordGuardedCall("UnRegisterTypeLib")) return uninstaller::GuardedCall::Faulted;
   unregisteredTypeLibs.push_back({libId, majorVersion, minorVersion, lcid, syskind});
-  return 0;
+  result = 0;
+  return uninstaller::GuardedCall::Returned;
 }
 
-bool FakeSystem::WritePrivateProfileStringA(const char* section, const char* key, const char* value,
-                                            const std::string& fileName) {
+uninstaller::GuardedCall FakeSystem::WritePrivateProfileStringA(const char* section,
+                                                                const char* key,
+                                                                const char* value,
+                                                                const std::string& fileName,
+                                                                bool& written) {
   auto text = [](const char* s) { return s != nullptr ? std::string(s) : std::string("(null)"); };
-  calls.push_back("WritePrivateProfileStringA " + text(section) + " " + text(key) + " " +
-                  text(value) + " " + fileName);
-  if (section == nullptr && key == nullptr && value == nullptr) return true;  // a flush
+  if (RecordGuardedCall("WritePrivateProfileStringA " + text(section) + " " + text(key) + " " +
+                        text(value) + " " + fileName)) {
+    return uninstaller::GuardedCall::Faulted;
+  }
+  const bool flush = section == nullptr && key == nullptr && value == nullptr;
   const auto file = files.find(Resolve(Utf8FromAnsi(fileName)));
-  if (section == nullptr || key == nullptr || value != nullptr || file == files.end()) return false;
-  file->second = DeleteProfileKey(file->second, section, key);
-  return true;
+  const bool deletion = section != nullptr && key != nullptr && value == nullptr;
+  written = flush || (deletion && file != files.end());
+  if (!flush && written) file->second = DeleteProfileKey(file->second, section, key);
+  return uninstaller::GuardedCall::Returned;
 }
 
 }  // namespace fake

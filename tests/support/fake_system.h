@@ -198,6 +198,10 @@ class FakeSystem : public uninstaller::System {
   // --- Fonts: the font files whose resources are loaded.
   std::set<std::string> loadedFonts;
 
+  // --- Guarded calls whose code faults: a call whose line in `calls` starts with one of these
+  // gives GuardedCall::Faulted and does nothing else (fonts, type libraries, INI writes).
+  std::vector<std::string> faultingCalls;
+
   // --- Libraries that LoadLibraryA can load, by the path given.
   struct Library {
     bool loadFaults = false;    // its start-up code faults
@@ -348,25 +352,33 @@ class FakeSystem : public uninstaller::System {
   std::uint32_t WaitForSingleObject(uninstaller::KernelHandle handle,
                                     std::uint32_t milliseconds) override;
 
-  bool RemoveFontResourceA(const std::string& fileName) override;
+  uninstaller::GuardedCall RemoveFontResourceA(const std::string& fileName,
+                                               bool& removed) override;
   uninstaller::GuardedCall LoadLibraryA(const std::string& fileName,
                                         uninstaller::ModuleHandle& module) override;
+  uninstaller::GuardedCall LoadLibraryExA(const std::string& fileName, std::uint32_t flags,
+                                          uninstaller::ModuleHandle& module) override;
   uninstaller::GuardedCall DllUnregisterServer(uninstaller::ProcHandle function,
                                                std::int32_t& result) override;
   uninstaller::GuardedCall FreeLibrary(uninstaller::ModuleHandle module) override;
   std::u16string MultiByteToWideChar(std::uint32_t codePage, const std::string& text) override;
-  std::int32_t LoadTypeLib(const std::u16string& fileName,
-                           uninstaller::TypeLibHandle& typeLib) override;
-  std::int32_t GetLibAttr(uninstaller::TypeLibHandle typeLib,
-                          uninstaller::TypeLibAttributes& attributes) override;
-  void ReleaseTLibAttr(uninstaller::TypeLibHandle typeLib,
-                       uninstaller::LibAttrHandle record) override;
-  void ReleaseTypeLib(uninstaller::TypeLibHandle typeLib) override;
-  std::int32_t UnRegisterTypeLib(const uninstaller::Guid& libId, std::uint16_t majorVersion,
-                                 std::uint16_t minorVersion, std::uint32_t lcid,
-                                 std::int32_t syskind) override;
-  bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
-                                  const std::string& fileName) override;
+  uninstaller::GuardedCall LoadTypeLib(const std::u16string& fileName,
+                                       uninstaller::TypeLibHandle& typeLib,
+                                       std::int32_t& result) override;
+  uninstaller::GuardedCall GetLibAttr(uninstaller::TypeLibHandle typeLib,
+                                      uninstaller::TypeLibAttributes& attributes,
+                                      std::int32_t& result) override;
+  uninstaller::GuardedCall ReleaseTLibAttr(uninstaller::TypeLibHandle typeLib,
+                                           uninstaller::LibAttrHandle record) override;
+  uninstaller::GuardedCall ReleaseTypeLib(uninstaller::TypeLibHandle typeLib) override;
+  uninstaller::GuardedCall UnRegisterTypeLib(const uninstaller::Guid& libId,
+                                             std::uint16_t majorVersion,
+                                             std::uint16_t minorVersion, std::uint32_t lcid,
+                                             std::int32_t syskind, std::int32_t& result) override;
+  uninstaller::GuardedCall WritePrivateProfileStringA(const char* section, const char* key,
+                                                      const char* value,
+                                                      const std::string& fileName,
+                                                      bool& written) override;
 
  private:
   // One entry of a folder listing, by its real name.
@@ -413,6 +425,8 @@ class FakeSystem : public uninstaller::System {
   std::map<uninstaller::RegKey, OpenKey> openKeys_;
   // Programs by process handle; thread handles are process handle + 1.
   std::map<uninstaller::KernelHandle, std::size_t> programs_;
+  // Records the call's line; true when it is to fault (see faultingCalls).
+  bool RecordGuardedCall(const std::string& line);
   // Loaded libraries by module handle, and their DllUnregisterServer by address.
   std::map<uninstaller::ModuleHandle, std::string> modules_;
   std::map<uninstaller::TypeLibHandle, std::string> typeLibs_;

@@ -126,20 +126,24 @@ class Win32System : public System {
                       ProcessInformation& information) override;
   std::uint32_t WaitForSingleObject(KernelHandle handle, std::uint32_t milliseconds) override;
 
-  bool RemoveFontResourceA(const std::string& fileName) override;
+  GuardedCall RemoveFontResourceA(const std::string& fileName, bool& removed) override;
   GuardedCall LoadLibraryA(const std::string& fileName, ModuleHandle& module) override;
+  GuardedCall LoadLibraryExA(const std::string& fileName, std::uint32_t flags,
+                             ModuleHandle& module) override;
   GuardedCall DllUnregisterServer(ProcHandle function, std::int32_t& result) override;
   GuardedCall FreeLibrary(ModuleHandle module) override;
   std::u16string MultiByteToWideChar(std::uint32_t codePage, const std::string& text) override;
-  std::int32_t LoadTypeLib(const std::u16string& fileName, TypeLibHandle& typeLib) override;
-  std::int32_t GetLibAttr(TypeLibHandle typeLib, TypeLibAttributes& attributes) override;
-  void ReleaseTLibAttr(TypeLibHandle typeLib, LibAttrHandle record) override;
-  void ReleaseTypeLib(TypeLibHandle typeLib) override;
-  std::int32_t UnRegisterTypeLib(const Guid& libId, std::uint16_t majorVersion,
-                                 std::uint16_t minorVersion, std::uint32_t lcid,
-                                 std::int32_t syskind) override;
-  bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
-                                  const std::string& fileName) override;
+  GuardedCall LoadTypeLib(const std::u16string& fileName, TypeLibHandle& typeLib,
+                          std::int32_t& result) override;
+  GuardedCall GetLibAttr(TypeLibHandle typeLib, TypeLibAttributes& attributes,
+                         std::int32_t& result) override;
+  GuardedCall ReleaseTLibAttr(TypeLibHandle typeLib, LibAttrHandle record) override;
+  GuardedCall ReleaseTypeLib(TypeLibHandle typeLib) override;
+  GuardedCall UnRegisterTypeLib(const Guid& libId, std::uint16_t majorVersion,
+                                std::uint16_t minorVersion, std::uint32_t lcid,
+                                std::int32_t syskind, std::int32_t& result) override;
+  GuardedCall WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                         const std::string& fileName, bool& written) override;
 };
 
 }  // namespace uninstaller::win32

@@ -168,8 +168,13 @@ std::uint32_t Win32System::WaitForSingleObject(KernelHandle handle, std::uint32_
 
 // --- Fonts, COM servers, type libraries, INI files.
 
-bool Win32System::RemoveFontResourceA(const std::string& fileName) {
-  return ::RemoveFontResourceA(fileName.c_str()) != FALSE;
+GuardedCall Win32System::RemoveFontResourceA(const std::string& fileName, bool& removed) {
+  BOOL returned = FALSE;
+  if (!CallCatchingFaults([&] { returned = ::RemoveFontResourceA(fileName.c_str()); })) {
+    return GuardedCall::Faulted;
+  }
+  removed = returned != FALSE;
+  return GuardedCall::Returned;
 }
 
 GuardedCall Win32System::LoadLibraryA(const std::string& fileName, ModuleHandle& module) {
@@ -177,6 +182,18 @@ GuardedCall Win32System::LoadLibraryA(const std::string& fileName, ModuleHandle&
   module = 0;
   // The library's start-up code runs inside the call.
   if (!CallCatchingFaults([&] { loaded = ::LoadLibraryA(fileName.c_str()); })) {
+    return GuardedCall::Faulted;
+  }
+  module = reinterpret_cast<ModuleHandle>(loaded);
+  return GuardedCall::Returned;
+}
+
+GuardedCall Win32System::LoadLibraryExA(const std::string& fileName, std::uint32_t flags,
+                                        ModuleHandle& module) {
+  HMODULE loaded = nullptr;
+  module = 0;
+  // The library's start-up code runs inside the call.
+  if (!CallCatchingFaults([&] { loaded = ::LoadLibraryExA(fileName.c_str(), nullptr, flags); })) {
     return GuardedCall::Faulted;
   }
   module = reinterpret_cast<ModuleHandle>(loaded);
@@ -212,45 +229,77 @@ std::u16string Win32System::MultiByteToWideChar(std::uint32_t codePage, const st
   return wide;
 }
 
-std::int32_t Win32System::LoadTypeLib(const std::u16string& fileName, TypeLibHandle& typeLib) {
+GuardedCall Win32System::LoadTypeLib(const std::u16string& fileName, TypeLibHandle& typeLib,
+                                     std::int32_t& result) {
   ITypeLib* library = nullptr;
-  const HRESULT result =
-      ::LoadTypeLib(reinterpret_cast<const OLECHAR*>(fileName.c_str()), &library);
-  typeLib = SUCCEEDED(result) ? reinterpret_cast<TypeLibHandle>(library) : 0;
-  return result;
+  HRESULT returned = E_FAIL;
+  typeLib = 0;
+  // The system reads the file's contents inside the call.
+  if (!CallCatchingFaults([&] {
+        returned = ::LoadTypeLib(reinterpret_cast<const OLECHAR*>(fileName.c_str()), &library);
+      })) {
+    return GuardedCall::Faulted;
+  }
+  result = returned;
+  if (SUCCEEDED(returned)) typeLib = reinterpret_cast<TypeLibHandle>(library);
+  return GuardedCall::Returned;
 }
 
-std::int32_t Win32System::GetLibAttr(TypeLibHandle typeLib, TypeLibAttributes& attributes) {
+GuardedCall Win32System::GetLibAttr(TypeLibHandle typeLib, TypeLibAttributes& attributes,
+                                    std::int32_t& result) {
   TLIBATTR* record = nullptr;
-  const HRESULT result = ToTypeLib(typeLib)->GetLibAttr(&record);
-  if (FAILED(result)) return result;
+  HRESULT returned = E_FAIL;
+  if (!CallCatchingFaults([&] { returned = ToTypeLib(typeLib)->GetLibAttr(&record); })) {
+    return GuardedCall::Faulted;
+  }
+  result = returned;
+  if (FAILED(returned)) return GuardedCall::Returned;
   attributes.record = reinterpret_cast<LibAttrHandle>(record);
   attributes.guid = FromGuid(record->guid);
   attributes.lcid = record->lcid;
   attributes.syskind = record->syskind;
   attributes.wMajorVerNum = record->wMajorVerNum;
   attributes.wMinorVerNum = record->wMinorVerNum;
-  return result;
+  return GuardedCall::Returned;
 }
 
-void Win32System::ReleaseTLibAttr(TypeLibHandle typeLib, LibAttrHandle record) {
-  ToTypeLib(typeLib)->ReleaseTLibAttr(reinterpret_cast<TLIBATTR*>(record));
+GuardedCall Win32System::ReleaseTLibAttr(TypeLibHandle typeLib, LibAttrHandle record) {
+  const bool returned = CallCatchingFaults(
+      [&] { ToTypeLib(typeLib)->ReleaseTLibAttr(reinterpret_cast<TLIBATTR*>(record)); });
+  return returned ? GuardedCall::Returned : GuardedCall::Faulted;
 }
 
-void Win32System::ReleaseTypeLib(TypeLibHandle typeLib) {
-  if (typeLib != 0) ToTypeLib(typeLib)->Release();
+GuardedCall Win32System::ReleaseTypeLib(TypeLibHandle typeLib) {
+  if (typeLib == 0) return GuardedCall::Returned;
+  const bool returned = CallCatchingFaults([&] { ToTypeLib(typeLib)->Release(); });
+  return returned ? GuardedCall::Returned : GuardedCall::Faulted;
 }
 
-std::int32_t Win32System::UnRegisterTypeLib(const Guid& libId, std::uint16_t majorVersion,
-                                            std::uint16_t minorVersion, std::uint32_t lcid,
-                                            std::int32_t syskind) {
-  return ::UnRegisterTypeLib(ToGuid(libId), majorVersion, minorVersion, lcid,
-                             static_cast<SYSKIND>(syskind));
+GuardedCall Win32System::UnRegisterTypeLib(const Guid& libId, std::uint16_t majorVersion,
+                                           std::uint16_t minorVersion, std::uint32_t lcid,
+                                           std::int32_t syskind, std::int32_t& result) {
+  HRESULT returned = E_FAIL;
+  if (!CallCatchingFaults([&] {
+        returned = ::UnRegisterTypeLib(ToGuid(libId), majorVersion, minorVersion, lcid,
+                                       static_cast<SYSKIND>(syskind));
+      })) {
+    return GuardedCall::Faulted;
+  }
+  result = returned;
+  return GuardedCall::Returned;
 }
 
-bool Win32System::WritePrivateProfileStringA(const char* section, const char* key,
-                                             const char* value, const std::string& fileName) {
-  return ::WritePrivateProfileStringA(section, key, value, fileName.c_str()) != FALSE;
+GuardedCall Win32System::WritePrivateProfileStringA(const char* section, const char* key,
+                                                    const char* value, const std::string& fileName,
+                                                    bool& written) {
+  BOOL returned = FALSE;
+  if (!CallCatchingFaults([&] {
+        returned = ::WritePrivateProfileStringA(section, key, value, fileName.c_str());
+      })) {
+    return GuardedCall::Faulted;
+  }
+  written = returned != FALSE;
+  return GuardedCall::Returned;
 }
 
 }  // namespace uninstaller::win32

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,9 +92,53 @@ TEST_F(ActiveXTest, AFaultingServerDoesNotStopTheNextEntry) {
   Run(other);
   EXPECT_EQ(system_.libraries[other].unregisterCalls, 1);
   EXPECT_EQ(system_.libraries[other].loadCount, 0);
-  EXPECT_EQ(system_.CallsStartingWith({"LoadLibraryA"}),
-            (std::vector<std::string>{"LoadLibraryA C:\\App\\server.dll",
-                                      "LoadLibraryA C:\\App\\other.dll"}));
+  EXPECT_EQ(system_.CallsStartingWith({"LoadLibrary"}),
+            (std::vector<std::string>{"LoadLibraryExA C:\\App\\server.dll 8",
+                                      "LoadLibraryExA C:\\App\\other.dll 8"}));
+}
+
+// The uninstaller runs from the temporary folder: a server's own DLLs must be looked for beside it.
+// That search applies to a full path only; any other name is loaded as it stands.
+TEST_F(ActiveXTest, AServerNamedByItsFullPathIsLoadedWithItsFolderSearchedFirst) {
+  struct Row {
+    std::string entry;
+    std::string load;
+  } rows[] = {
+      {"C:\\App\\server.dll", "LoadLibraryExA C:\\App\\server.dll 8"},
+      {"d:/App/server.dll", "LoadLibraryExA d:/App/server.dll 8"},
+      {"\\\\host\\share\\server.dll", "LoadLibraryExA \\\\host\\share\\server.dll 8"},
+      {"\\\\?\\C:\\App\\server.dll", "LoadLibraryExA \\\\?\\C:\\App\\server.dll 8"},
+      {"server.dll", "LoadLibraryA server.dll"},
+      {"App\\server.dll", "LoadLibraryA App\\server.dll"},
+      {"..\\App\\server.dll", "LoadLibraryA ..\\App\\server.dll"},
+      {"\\App\\server.dll", "LoadLibraryA \\App\\server.dll"},  // on the current drive
+      {"C:server.dll", "LoadLibraryA C:server.dll"},          // in drive C's current folder
+      {"1:\\server.dll", "LoadLibraryA 1:\\server.dll"},      // no drive letter
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.entry);
+    system_ = fake::FakeSystem();
+    system_.AddFile(row.entry);
+    system_.libraries[row.entry] = {};
+    Run(row.entry);
+    EXPECT_EQ(system_.CallsStartingWith({"LoadLibrary"}), std::vector<std::string>{row.load});
+    EXPECT_EQ(system_.libraries[row.entry].unregisterCalls, 1);
+  }
+}
+
+// The system's font code faults: the entry is skipped, messages are still pumped and the next
+// entry is handled.
+TEST(RemoveFontEntry, AFaultInTheSystemsFontCodeSkipsTheEntry) {
+  fake::FakeSystem system;
+  system.AddFile("C:\\Windows\\Fonts\\bad.ttf");
+  system.AddFile("C:\\Windows\\Fonts\\app.ttf");
+  system.loadedFonts = {"C:\\Windows\\Fonts\\bad.ttf", "C:\\Windows\\Fonts\\app.ttf"};
+  system.faultingCalls = {"RemoveFontResourceA C:\\Windows\\Fonts\\bad.ttf"};
+  UninstallerState state;
+  EXPECT_NO_THROW(RemoveFontEntry(system, state, "C:\\Windows\\Fonts\\bad.ttf"));
+  RemoveFontEntry(system, state, "C:\\Windows\\Fonts\\app.ttf");
+  EXPECT_EQ(system.loadedFonts, std::set<std::string>{"C:\\Windows\\Fonts\\bad.ttf"});
+  EXPECT_EQ(system.pumps, 2);
 }
 
 class TypeLibraryTest : public ::testing::Test {
@@ -149,6 +194,56 @@ TEST_F(TypeLibraryTest, NothingIsUnregisteredWithoutALibraryOrItsAttributes) {
   EXPECT_EQ(system_.CallsStartingWith({"LoadTypeLib"}),
             (std::vector<std::string>{"LoadTypeLib C:\\App\\plain.txt",
                                       "LoadTypeLib C:\\App\\types.tlb"}));
+}
+
+// A fault in the system's type-library code abandons the entry (what follows the faulting call is
+// not done), the interface once obtained is still given up, and the next entry is handled.
+TEST_F(TypeLibraryTest, AFaultInTheSystemsTypeLibraryCodeAbandonsTheEntry) {
+  const std::string other = "C:\\App\\other.tlb";
+  struct Row {
+    const char* faulting;
+    std::vector<std::string> calls;  // of the faulting entry, after the conversion of its path
+    int attributesHeld;              // after it
+  } rows[] = {
+      {"LoadTypeLib C:\\App\\types.tlb", {"LoadTypeLib C:\\App\\types.tlb"}, 0},
+      {"GetLibAttr", {"LoadTypeLib C:\\App\\types.tlb", "GetLibAttr", "ReleaseTypeLib"}, 0},
+      {"UnRegisterTypeLib",
+       {"LoadTypeLib C:\\App\\types.tlb", "GetLibAttr", "UnRegisterTypeLib", "ReleaseTypeLib"},
+       1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.faulting);
+    system_ = fake::FakeSystem();
+    SetUp();
+    system_.AddFile(other);
+    system_.typeLibraries[other] = {};
+    system_.faultingCalls = {row.faulting};
+    EXPECT_NO_THROW(Run(kFile));
+    std::vector<std::string> calls = system_.calls;
+    calls.erase(calls.begin(), calls.begin() + 2);  // the file test and the path's conversion
+    EXPECT_EQ(calls, row.calls);
+    EXPECT_EQ(system_.libAttrsHeld, row.attributesHeld);
+    system_.libAttrsHeld = 0;
+
+    system_.faultingCalls.clear();
+    Run(other);
+    ASSERT_EQ(system_.unregisteredTypeLibs.size(), 1u);
+  }
+}
+
+TEST_F(TypeLibraryTest, AFaultWhileGivingBackTheRecordOrTheInterfaceEndsTheEntryQuietly) {
+  for (const char* faulting : {"ReleaseTLibAttr", "ReleaseTypeLib"}) {
+    SCOPED_TRACE(faulting);
+    system_ = fake::FakeSystem();
+    SetUp();
+    system_.faultingCalls = {faulting};
+    EXPECT_NO_THROW(Run(kFile));
+    EXPECT_EQ(system_.unregisteredTypeLibs.size(), 1u);
+    EXPECT_EQ(system_.CallsStartingWith({"Release"}),
+              (std::vector<std::string>{"ReleaseTLibAttr", "ReleaseTypeLib"}));
+    system_.libAttrsHeld = 0;  // what faulted was not given back
+    system_.typeLibsHeld = 0;
+  }
 }
 
 class IniValueTest : public ::testing::Test {
@@ -212,6 +307,20 @@ TEST_F(IniValueTest, TheFieldsStayInEntryFieldsAndTheFileIsFlushedAfterTheDeleti
             (std::vector<std::string>{
                 "WritePrivateProfileStringA Settings Path (null) C:\\App\\app.ini",
                 "WritePrivateProfileStringA (null) (null) (null) C:\\App\\app.ini"}));
+}
+
+// A fault in the system's profile code while deleting the key abandons the entry: the file is not
+// flushed, messages are still pumped, and the next entry is handled.
+TEST_F(IniValueTest, AFaultInTheSystemsProfileCodeAbandonsTheEntry) {
+  system_.faultingCalls = {"WritePrivateProfileStringA Settings Path"};
+  EXPECT_NO_THROW(Run("C:\\App\\app.ini*?Settings*?Path"));
+  EXPECT_EQ(system_.CallsStartingWith({"WritePrivateProfileStringA"}),
+            (std::vector<std::string>{
+                "WritePrivateProfileStringA Settings Path (null) C:\\App\\app.ini"}));
+  EXPECT_EQ(system_.pumps, 1);
+  Run("C:\\App\\app.ini*?Settings*?Other");
+  EXPECT_EQ(system_.files[kIni], "[Settings]\r\nPath=C:\\App\r\n[More]\r\nPath=x\r\n");
+  EXPECT_EQ(system_.pumps, 2);
 }
 
 }  // namespace

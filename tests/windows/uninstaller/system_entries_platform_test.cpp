@@ -11,6 +11,7 @@
 
 #include "platform_test_files.h"
 #include "system_entries.h"
+#include "test_server.h"
 #include "uninstaller_state.h"
 #include "win32/scoped_win.h"
 #include "win32/win32_system.h"
@@ -23,6 +24,8 @@ using platform_test::ReadAll;
 using platform_test::TempFolder;
 using platform_test::WriteAll;
 using uninstaller::UninstallerState;
+constexpr auto Faulted = uninstaller::GuardedCall::Faulted;
+constexpr auto Returned = uninstaller::GuardedCall::Returned;
 using uninstaller::win32::ScopedRegKey;
 using uninstaller::win32::Win32System;
 
@@ -94,14 +97,40 @@ TEST_F(SystemEntriesTest, FontEntryTakesTheFileOutOfTheFontTable) {
 TEST_F(SystemEntriesTest, PortRemovesAFontOnlyWhileItIsInTheTable) {
   const std::string font =
       RenamedFont(ProgramFolder() + "test_font.ttf", folder_ / "port font.ttf");
-  EXPECT_FALSE(system_.RemoveFontResourceA(font));
+  bool removed = true;
+  EXPECT_EQ(system_.RemoveFontResourceA(font, removed), Returned);
+  EXPECT_FALSE(removed);
   ASSERT_GT(::AddFontResourceA(font.c_str()), 0);
-  EXPECT_TRUE(system_.RemoveFontResourceA(font));
+  EXPECT_EQ(system_.RemoveFontResourceA(font, removed), Returned);
+  EXPECT_TRUE(removed);
   EXPECT_FALSE(FamilyKnown(kFamily));
-  EXPECT_FALSE(system_.RemoveFontResourceA(font));
+  EXPECT_EQ(system_.RemoveFontResourceA(font, removed), Returned);
+  EXPECT_FALSE(removed);
 }
 
 // --- COM servers.
+
+// The registration that a test server deletes when it unregisters.
+std::string RegistrationKey(const std::string& server) {
+  return std::string(test_server::kRegistrations) + "\\" +
+         server.substr(server.find_last_of('\\') + 1);
+}
+
+void Register(const std::string& server) {
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, RegistrationKey(server).c_str(), 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ::RegCloseKey(key);
+}
+
+bool Registered(const std::string& server) {
+  HKEY key = nullptr;
+  const bool found = ::RegOpenKeyExA(HKEY_CURRENT_USER, RegistrationKey(server).c_str(), 0,
+                                     KEY_READ, &key) == ERROR_SUCCESS;
+  const ScopedRegKey owner(key);
+  return found;
+}
 
 TEST_F(SystemEntriesTest, ServerEntriesCallTheExportOnceAndTheRunGoesOnAfterAFault) {
   struct Row {
@@ -109,51 +138,71 @@ TEST_F(SystemEntriesTest, ServerEntriesCallTheExportOnceAndTheRunGoesOnAfterAFau
     std::string file;
     int calls;         // lines in the server's call log
     bool staysLoaded;  // after the entry
+    bool registered;   // after the entry
   } rows[] = {
       // First, so that the entries after it show that the run goes on.
-      {"export faults", CopyIn("server_faults.dll", "faults.dll"), 1, true},
-      {"export unregisters", CopyIn("server_unregisters.dll", "unregisters.dll"), 1, false},
-      {"export fails", CopyIn("server_fails.dll", "fails.dll"), 1, false},
-      {"no export", CopyIn("faulting_library.dll", "noexport.dll"), 0, true},
-      {"not a library", folder_ / "text.dll", 0, false},
-      {"missing", folder_ / "missing.dll", 0, false},
+      {"export faults", CopyIn("server_faults.dll", "faults.dll"), 1, true, true},
+      {"export unregisters", CopyIn("server_unregisters.dll", "unregisters.dll"), 1, false, false},
+      // The system handles that fault for the server: its export goes on and unregisters.
+      {"export probes an unreadable page", CopyIn("server_probes.dll", "probes.dll"), 1, false,
+       false},
+      {"export fails", CopyIn("server_fails.dll", "fails.dll"), 1, false, true},
+      {"no export", CopyIn("faulting_library.dll", "noexport.dll"), 0, true, true},
+      {"not a library", folder_ / "text.dll", 0, false, true},
+      {"missing", folder_ / "missing.dll", 0, false, true},
   };
   WriteAll(folder_ / "text.dll", "not a library");
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     ASSERT_EQ(::GetModuleHandleA(row.file.c_str()), nullptr);
+    Register(row.file);
     uninstaller::UnregisterActiveXEntry(system_, state_, row.file);
     const std::string log = ReadAll(row.file + ".calls");
     EXPECT_EQ(log, std::string(row.calls > 0 ? "DllUnregisterServer\n" : ""));
+    EXPECT_EQ(Registered(row.file), row.registered);
     const HMODULE loaded = ::GetModuleHandleA(row.file.c_str());
     EXPECT_EQ(loaded != nullptr, row.staysLoaded);
     if (loaded != nullptr) ::FreeLibrary(loaded);  // so that the folder can go
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, RegistrationKey(row.file).c_str());
   }
+}
+
+// The server's own DLLs lie beside it, in a folder that is neither the current folder nor the
+// program's: the loader must look there.
+TEST_F(SystemEntriesTest, ServerEntryFindsTheDllsBesideTheServer) {
+  CopyIn("beside\\server_dependency.dll", "server_dependency.dll");
+  const std::string server = CopyIn("server_imports.dll", "imports.dll");
+  Register(server);
+  uninstaller::UnregisterActiveXEntry(system_, state_, server);
+  EXPECT_EQ(ReadAll(server + ".calls"), "DllUnregisterServer\n");
+  EXPECT_FALSE(Registered(server));
+  EXPECT_EQ(::GetModuleHandleA(server.c_str()), nullptr) << "freed after unregistering";
+  ::RegDeleteKeyA(HKEY_CURRENT_USER, RegistrationKey(server).c_str());
 }
 
 TEST_F(SystemEntriesTest, PortReportsAFaultInTheServersExport) {
   const std::string file = CopyIn("server_faults.dll", "port-faults.dll");
   uninstaller::ModuleHandle module = 0;
-  ASSERT_EQ(system_.LoadLibraryA(file, module), uninstaller::GuardedCall::Returned);
+  ASSERT_EQ(system_.LoadLibraryA(file, module), Returned);
   ASSERT_NE(module, 0u);
   const uninstaller::ProcHandle unregister = system_.GetProcAddress(module, "DllUnregisterServer");
   ASSERT_NE(unregister, 0u);
   std::int32_t result = 12345;
-  EXPECT_EQ(system_.DllUnregisterServer(unregister, result), uninstaller::GuardedCall::Faulted);
+  EXPECT_EQ(system_.DllUnregisterServer(unregister, result), Faulted);
   EXPECT_EQ(result, 12345) << "no result from a call that did not return";
-  EXPECT_EQ(system_.FreeLibrary(module), uninstaller::GuardedCall::Returned);
+  EXPECT_EQ(system_.FreeLibrary(module), Returned);
 
   const std::string failing = CopyIn("server_fails.dll", "port-fails.dll");
-  ASSERT_EQ(system_.LoadLibraryA(failing, module), uninstaller::GuardedCall::Returned);
+  ASSERT_EQ(system_.LoadLibraryA(failing, module), Returned);
   EXPECT_EQ(
       system_.DllUnregisterServer(system_.GetProcAddress(module, "DllUnregisterServer"), result),
-      uninstaller::GuardedCall::Returned);
+      Returned);
   EXPECT_EQ(result, static_cast<std::int32_t>(E_FAIL));
-  EXPECT_EQ(system_.FreeLibrary(module), uninstaller::GuardedCall::Returned);
+  EXPECT_EQ(system_.FreeLibrary(module), Returned);
   EXPECT_EQ(::GetModuleHandleA(failing.c_str()), nullptr);
 
   EXPECT_EQ(system_.LoadLibraryA(folder_ / "missing.dll", module),
-            uninstaller::GuardedCall::Returned);
+            Returned);
   EXPECT_EQ(module, 0u);
 }
 
@@ -239,9 +288,13 @@ TEST_F(SystemEntriesTest, PortReadsTheLibrarysAttributes) {
   const std::u16string wide = system_.MultiByteToWideChar(CP_THREAD_ACP, file);
   ASSERT_EQ(wide.size(), file.size());
   uninstaller::TypeLibHandle library = 0;
-  ASSERT_EQ(system_.LoadTypeLib(wide, library), S_OK);
+  std::int32_t result = E_FAIL;
+  ASSERT_EQ(system_.LoadTypeLib(wide, library, result), Returned);
+  ASSERT_EQ(result, S_OK);
   uninstaller::TypeLibAttributes attributes;
-  ASSERT_EQ(system_.GetLibAttr(library, attributes), S_OK);
+  result = E_FAIL;
+  ASSERT_EQ(system_.GetLibAttr(library, attributes, result), Returned);
+  ASSERT_EQ(result, S_OK);
   EXPECT_NE(attributes.record, 0u);
   EXPECT_EQ(attributes.guid.data1, guid.Data1);
   EXPECT_EQ(attributes.guid.data2, guid.Data2);
@@ -252,17 +305,62 @@ TEST_F(SystemEntriesTest, PortReadsTheLibrarysAttributes) {
   EXPECT_EQ(attributes.wMinorVerNum, 7);
   EXPECT_EQ(attributes.lcid, static_cast<std::uint32_t>(LOCALE_NEUTRAL));
   EXPECT_EQ(attributes.syskind, sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32);
-  EXPECT_EQ(system_.UnRegisterTypeLib(attributes.guid, 3, 7, attributes.lcid, attributes.syskind),
-            S_OK);
+  result = E_FAIL;
+  EXPECT_EQ(system_.UnRegisterTypeLib(attributes.guid, 3, 7, attributes.lcid, attributes.syskind,
+                                      result),
+            Returned);
+  EXPECT_EQ(result, S_OK);
   EXPECT_FALSE(IsRegistered(guid));
-  system_.ReleaseTLibAttr(library, attributes.record);
-  system_.ReleaseTypeLib(library);
+  EXPECT_EQ(system_.ReleaseTLibAttr(library, attributes.record), Returned);
+  EXPECT_EQ(system_.ReleaseTypeLib(library), Returned);
 
   uninstaller::TypeLibHandle none = 0xBAD;
-  EXPECT_LT(system_.LoadTypeLib(system_.MultiByteToWideChar(CP_THREAD_ACP, folder_ / "missing.tlb"),
-                                none),
-            0);
+  EXPECT_EQ(system_.LoadTypeLib(
+                system_.MultiByteToWideChar(CP_THREAD_ACP, folder_ / "missing.tlb"), none, result),
+            Returned);
+  EXPECT_LT(result, 0);
   EXPECT_EQ(none, 0u);
+}
+
+// A type library whose own code faults in every method, as a broken implementation may.
+class FaultingTypeLib final : public ITypeLib {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return Fault(); }
+  ULONG STDMETHODCALLTYPE AddRef() override { return Fault(); }
+  ULONG STDMETHODCALLTYPE Release() override { return Fault(); }
+  UINT STDMETHODCALLTYPE GetTypeInfoCount() override { return Fault(); }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, ITypeInfo**) override { return Fault(); }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoType(UINT, TYPEKIND*) override { return Fault(); }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoOfGuid(REFGUID, ITypeInfo**) override { return Fault(); }
+  HRESULT STDMETHODCALLTYPE GetLibAttr(TLIBATTR**) override { return Fault(); }
+  HRESULT STDMETHODCALLTYPE GetTypeComp(ITypeComp**) override { return Fault(); }
+  HRESULT STDMETHODCALLTYPE GetDocumentation(INT, BSTR*, BSTR*, DWORD*, BSTR*) override {
+    return Fault();
+  }
+  HRESULT STDMETHODCALLTYPE IsName(LPOLESTR, ULONG, BOOL*) override { return Fault(); }
+  HRESULT STDMETHODCALLTYPE FindName(LPOLESTR, ULONG, ITypeInfo**, MEMBERID*, USHORT*) override {
+    return Fault();
+  }
+  void STDMETHODCALLTYPE ReleaseTLibAttr(TLIBATTR*) override { Fault(); }
+
+ private:
+  static HRESULT Fault() {
+    *static_cast<volatile int*>(nullptr) = 1;
+    return E_FAIL;
+  }
+};
+
+TEST_F(SystemEntriesTest, PortSurvivesATypeLibraryWhoseCodeFaults) {
+  FaultingTypeLib library;
+  const auto handle =
+      reinterpret_cast<uninstaller::TypeLibHandle>(static_cast<ITypeLib*>(&library));
+  uninstaller::TypeLibAttributes attributes;
+  std::int32_t result = 12345;
+  EXPECT_EQ(system_.GetLibAttr(handle, attributes, result), Faulted);
+  EXPECT_EQ(result, 12345) << "no result from a call that did not return";
+  EXPECT_EQ(attributes.record, 0u);
+  EXPECT_EQ(system_.ReleaseTLibAttr(handle, 0x1000), Faulted);
+  EXPECT_EQ(system_.ReleaseTypeLib(handle), Faulted);
 }
 
 // --- INI values.
@@ -294,12 +392,29 @@ TEST_F(SystemEntriesTest, IniEntriesDeleteOneKeyOfOneSection) {
   EXPECT_EQ(ReadAll(ini).find("Path=C:\\App"), std::string::npos) << "written to the file";
 }
 
+TEST_F(SystemEntriesTest, PortSurvivesAFaultInsideTheProfileFunctions) {
+  const std::string ini = folder_ / "fault.ini";
+  WriteAll(ini, "[S]\r\na=1\r\n");
+  char* page = static_cast<char*>(
+      ::VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS));
+  ASSERT_NE(page, nullptr);
+  // The system reads the section's name where nothing can be read.
+  bool written = true;
+  EXPECT_EQ(system_.WritePrivateProfileStringA(page, "a", nullptr, ini, written), Faulted);
+  ::VirtualFree(page, 0, MEM_RELEASE);
+  EXPECT_EQ(ReadAll(ini), "[S]\r\na=1\r\n");
+}
+
 TEST_F(SystemEntriesTest, PortWritesProfileStringsWithNullsAsNulls) {
   const std::string ini = folder_ / "port.ini";
   WriteAll(ini, "[S]\r\na=1\r\nb=2\r\n");
-  EXPECT_TRUE(system_.WritePrivateProfileStringA("S", "c", "3", ini));
-  EXPECT_TRUE(system_.WritePrivateProfileStringA("S", "a", nullptr, ini)) << "deletes the key";
-  system_.WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini);  // flush
+  bool written = false;
+  EXPECT_EQ(system_.WritePrivateProfileStringA("S", "c", "3", ini, written), Returned);
+  EXPECT_TRUE(written);
+  written = false;
+  EXPECT_EQ(system_.WritePrivateProfileStringA("S", "a", nullptr, ini, written), Returned);
+  EXPECT_TRUE(written) << "deletes the key";
+  system_.WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini, written);  // flush
   const std::string after = ReadAll(ini);
   EXPECT_EQ(after.find("a=1"), std::string::npos) << after;
   EXPECT_NE(after.find("b=2"), std::string::npos) << after;

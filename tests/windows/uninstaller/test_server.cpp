@@ -1,21 +1,50 @@
-// A COM server for the ActiveX-entry tests, built three times: its DllUnregisterServer appends one
-// line to "<its own path>.calls" and then returns SERVER_RESULT, or, with SERVER_FAULTS, writes
-// through a null pointer.
+// A COM server for the ActiveX-entry tests, built in several variants. Its DllUnregisterServer
+// appends one line to "<its own path>.calls", then, as its variant asks, probes an unreadable page
+// through IsBadReadPtr (a fault that the system handles on its behalf), writes through a null
+// pointer, or calls into a DLL that it imports; on success it deletes its registration, the key
+// kRegistrations\<its file name> of HKEY_CURRENT_USER, and returns SERVER_RESULT.
 #include <windows.h>
 
 #include <fstream>
 #include <string>
 
+#include "test_server.h"
+
+#ifdef SERVER_IMPORTS
+extern "C" __declspec(dllimport) int ServerDependencyAnswer();
+#endif
+
 namespace {
 
 HMODULE self = nullptr;
 
-void RecordCall() {
+std::string OwnPath() {
   char path[MAX_PATH + 1] = {};
   ::GetModuleFileNameA(self, path, MAX_PATH);
-  std::ofstream(std::string(path) + ".calls", std::ios::app | std::ios::binary)
-      << "DllUnregisterServer\n";
+  return path;
 }
+
+void RecordCall() {
+  std::ofstream(OwnPath() + ".calls", std::ios::app | std::ios::binary) << "DllUnregisterServer\n";
+}
+
+void DeleteRegistration() {
+  const std::string path = OwnPath();
+  const std::string key = std::string(test_server::kRegistrations) + "\\" +
+                          path.substr(path.find_last_of('\\') + 1);
+  ::RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
+}
+
+#ifdef SERVER_PROBES
+// True when IsBadReadPtr found a page without access unreadable (it meets a fault and handles it).
+bool ProbeFindsUnreadable() {
+  void* page = ::VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
+  if (page == nullptr) return false;
+  const bool unreadable = ::IsBadReadPtr(page, 1) != FALSE;
+  ::VirtualFree(page, 0, MEM_RELEASE);
+  return unreadable;
+}
+#endif
 
 }  // namespace
 
@@ -26,8 +55,16 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 
 extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllUnregisterServer() {
   RecordCall();
+#ifdef SERVER_PROBES
+  if (!ProbeFindsUnreadable()) return E_UNEXPECTED;
+#endif
 #ifdef SERVER_FAULTS
   *static_cast<volatile int*>(nullptr) = 1;
 #endif
-  return SERVER_RESULT;
+#ifdef SERVER_IMPORTS
+  if (ServerDependencyAnswer() != 42) return E_UNEXPECTED;
+#endif
+  const HRESULT result = SERVER_RESULT;
+  if (SUCCEEDED(result)) DeleteRegistration();
+  return result;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End to end under Wine: stages an installation in the test run's prefix, starts Uninstall.exe from
 # the installation folder as a user would, answers its boxes, and checks what is left: files and
-# folders, registry values and keys, environment variables, an INI value, and what the programs
-# that the script runs before and after the removal saw.
+# folders, registry values and keys, environment variables, an INI value, the registrations of COM
+# servers, and what the programs that the script runs before and after the removal saw.
 #   uninstall_e2e.sh STATE_DIR UNINSTALL_EXE HELPER_EXE SCENARIO
 # Scenarios:
 #   silent          "/S": no box; everything listed goes, the main program ends with exit code 4
@@ -32,6 +32,9 @@ outside=$drive_c/e2e-$scenario-outside
 win_root="C:\\e2e-$scenario"
 win_outside="C:\\e2e-$scenario-outside"
 registry_key="HKCU\\Software\\E2E-$scenario"
+# The test COM servers' registrations, one key per server file, which a server deletes itself.
+server_registrations='HKCU\Software\Dunvello Test Servers'
+servers=(faults probes imports)
 # The uninstaller runs as an administrator here: the machine's environment is the one it changes.
 machine_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
 variable="E2E_${scenario//-/_}"
@@ -102,6 +105,9 @@ cleanup() {
     for f in "$work"/*; do [ -f "$f" ] && { echo "--- $(basename "$f")"; tr -d '\r' <"$f"; }; done
   fi
   "$wine" reg delete "$registry_key" /f >/dev/null 2>&1 || true
+  for name in "${servers[@]}"; do
+    "$wine" reg delete "$server_registrations\\$scenario-$name.dll" /f >/dev/null 2>&1 || true
+  done
   for name in "${variable}_PATH" "${variable}_OLD"; do
     "$wine" reg delete "$machine_environment" /v "$name" /f >/dev/null 2>&1 || true
   done
@@ -172,6 +178,15 @@ done
   /d 'C:\A;C:\App;%SystemRoot%' /f >/dev/null 2>&1
 "$wine" reg add "$machine_environment" /v "${variable}_OLD" /d old /f >/dev/null 2>&1
 printf '[Settings]\r\nPath=C:\\App\r\nKeep=1\r\n' >"$root/Shared/settings.ini"
+# COM servers in a folder of their own (neither the uninstaller's nor its current folder): one
+# faults without handling it, one meets a fault that the system handles for it, one imports a DLL
+# that lies beside it. The test servers are built beside the helper.
+mkdir -p "$root/Servers"
+for name in "${servers[@]}"; do
+  cp "$(dirname "$helper")/server_$name.dll" "$root/Servers/$scenario-$name.dll"
+  "$wine" reg add "$server_registrations\\$scenario-$name.dll" /f >/dev/null 2>&1
+done
+cp "$(dirname "$helper")/beside/server_dependency.dll" "$root/Servers/"
 # The main program: the helper under the name the script gives (in another folder and case).
 cp "$helper" "$root/App/Dunvello.exe"
 
@@ -202,6 +217,10 @@ ProgramGroupDir=$group_dir
 2=D${variable}_OLD
 [ExecBeforeUninstall]
 1=C:\\windows\\system32\\cmd.exe*?/c if exist $win_root\\Shared\\listed1.txt echo present>$win_outside\\before.txt*?HIDE*?YES*?no
+[ActiveX]
+1=$win_root\\Servers\\$scenario-imports.dll
+2=$win_root\\Servers\\$scenario-probes.dll
+3=$win_root\\Servers\\$scenario-faults.dll
 [INIValues]
 1=$win_root\\Shared\\settings.ini*?Settings*?PATH
 [ExecAfterUninstall]
@@ -345,12 +364,22 @@ check_step_sections() {  # check_step_sections removed|untouched
     [ "$ini" = $'[Settings]\nKeep=1' ] || fail "settings.ini holds: $ini"
     grep -q present "$outside/before.txt" 2>/dev/null || fail "the program before ran late or not at all"
     grep -q gone "$outside/after.txt" 2>/dev/null || fail "the program after ran early or not at all"
+    # Taken last key first: the faulting server comes first and the run goes on after it.
+    key_exists "$server_registrations\\$scenario-faults.dll" || fail "the faulting server went"
+    for name in probes imports; do
+      if key_exists "$server_registrations\\$scenario-$name.dll"; then
+        fail "the $name server is still registered"
+      fi
+    done
   else
     [ "$(registry_value "$app" Installed)" = "REG_SZ|1" ] || fail "the registry value Installed is gone"
     key_exists "$app\\Tree\\Deep" || fail "the registry key Tree is gone"
     [ "$path" = 'REG_EXPAND_SZ|C:\A;C:\App;%SystemRoot%' ] || fail "${variable}_PATH holds $path"
     [ -n "$old" ] || fail "${variable}_OLD is gone"
     [ "$ini" = $'[Settings]\nPath=C:\\App\nKeep=1' ] || fail "settings.ini holds: $ini"
+    for name in "${servers[@]}"; do
+      key_exists "$server_registrations\\$scenario-$name.dll" || fail "the $name server went"
+    done
     if [ -e "$outside/before.txt" ] || [ -e "$outside/after.txt" ]; then
       fail "a program of the script ran"
     fi
