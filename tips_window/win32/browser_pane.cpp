@@ -3,6 +3,9 @@
 #include <oleauto.h>
 
 namespace tips_window::win32 {
+
+using common::win32::ScopedBstr;
+
 namespace {
 
 // The host window class that atl.dll registers; its window text names the control to create.

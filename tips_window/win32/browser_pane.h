@@ -6,10 +6,13 @@
 
 #include <string>
 
+#include "common/win32/scoped_win.h"
 #include "form_controls.h"
-#include "scoped_win.h"
 
 namespace tips_window::win32 {
+
+using common::win32::ComPtr;
+using common::win32::ScopedLibrary;
 
 // The ActiveX host library, loaded once for every pane of the program.
 class AxHostLibrary {

@@ -6,10 +6,12 @@
 
 #include <string>
 
-#include "scoped_win.h"
+#include "common/win32/scoped_win.h"
 #include "units.h"
 
 namespace tips_window::win32 {
+
+using common::win32::ScopedGdiObject;
 
 class CommandButton {
  public:

@@ -7,11 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "common/win32/scoped_win.h"
 #include "control_window.h"
-#include "scoped_win.h"
 #include "units.h"
 
 namespace tips_window::win32 {
+
+using common::win32::ScopedGdiObject;
 
 class FormWindow : public ControlWindow {
  public:

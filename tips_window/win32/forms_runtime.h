@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "browser_pane.h"
+#include "common/win32/scoped_win.h"
 #include "command_button.h"
 #include "dunvello_form.h"
 #include "form_window.h"
@@ -23,6 +24,8 @@
 #include "window_timer.h"
 
 namespace tips_window::win32 {
+
+using common::win32::ScopedIcon;
 
 class FormsRuntime {
  public:

@@ -3,10 +3,12 @@
 
 #include <windows.h>
 
-#include "scoped_win.h"
+#include "common/win32/scoped_win.h"
 #include "units.h"
 
 namespace tips_window::win32 {
+
+using common::win32::ScopedGdiObject;
 
 // An RGB colour as it is; a system colour through GetSysColor, so it follows the user's scheme.
 COLORREF ToColorRef(const Colour& colour);

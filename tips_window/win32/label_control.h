@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "common/win32/scoped_win.h"
 #include "control_window.h"
-#include "scoped_win.h"
 #include "units.h"
 
 namespace tips_window::win32 {
+
+using common::win32::ScopedGdiObject;
 
 struct LabelLook {
   std::string caption;  // ANSI bytes

@@ -3,15 +3,15 @@
 
 #include <string>
 
+#include "common/win32/scoped_win.h"
 #include "dunvello_form.h"
 #include "forms_runtime.h"
-#include "scoped_win.h"
 #include "win32_loader.h"
 #include "window_description.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   using namespace tips_window;
-  win32::OleSession ole;
+  common::win32::OleSession ole;
   win32::Win32Loader loader;
   DeclaredShellExecuteA shellExecute(loader);
   const WindowDescription& description = MainWindowDescription();

@@ -6,6 +6,8 @@
 
 namespace tips_window::win32 {
 
+using common::win32::ScopedGlobal;
+
 namespace {
 constexpr char kClassName[] = "DunvelloPicture";
 }

@@ -5,10 +5,12 @@
 #include <ocidl.h>
 #include <olectl.h>
 
+#include "common/win32/scoped_win.h"
 #include "control_window.h"
-#include "scoped_win.h"
 
 namespace tips_window::win32 {
+
+using common::win32::ComPtr;
 
 // Decodes the RCDATA resource `name` of the program with OleLoadPicture; empty when it fails.
 ComPtr<IPicture> LoadPictureResource(const char* name);

@@ -8,11 +8,13 @@
 #include <map>
 #include <string>
 
+#include "common/win32/scoped_win.h"
 #include "control_window.h"
-#include "scoped_win.h"
 #include "tab_strip_config.h"
 
 namespace tips_window::win32 {
+
+using common::win32::ScopedGdiObject;
 
 class TabStrip : public ControlWindow {
  public:

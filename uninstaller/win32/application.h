@@ -6,9 +6,11 @@
 
 #include <string>
 
-#include "scoped_win.h"
+#include "common/win32/scoped_win.h"
 
 namespace uninstaller::win32 {
+
+using common::win32::ScopedWindow;
 
 class Application {
  public:

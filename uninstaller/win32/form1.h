@@ -6,9 +6,12 @@
 #include <functional>
 
 #include "application.h"
-#include "scoped_win.h"
+#include "common/win32/scoped_win.h"
 
 namespace uninstaller::win32 {
+
+using common::win32::ScopedGdiObject;
+using common::win32::ScopedWindow;
 
 class Form1 {
  public:

@@ -10,10 +10,12 @@
 #include <memory>
 
 #include "application.h"
+#include "common/win32/scoped_win.h"
 #include "form1.h"
-#include "scoped_win.h"
 
 namespace uninstaller::win32 {
+
+using common::win32::ScopedHandle;
 
 std::string Win32System::GetPrivateProfileStringA(const std::string& section, const char* key,
                                                   const std::string& defaultValue, std::uint32_t size,

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "common/win32/scoped_win.h"
 #include "dunvello_form.h"
 #include "forms_runtime.h"
-#include "scoped_win.h"
 #include "win32_loader.h"
 #include "window_description.h"
 
@@ -37,7 +37,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   const bool failLoad = std::strcmp(commandLine, "load") == 0;
   if (!failLoad && std::strcmp(commandLine, "timer") != 0) return 2;
 
-  win32::OleSession ole;
+  common::win32::OleSession ole;
   win32::Win32Loader loader;
   DeclaredShellExecuteA shellExecute(loader);
   win32::FormsRuntime runtime(MainWindowDescription());

@@ -10,17 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include "common/win32/scoped_win.h"
 #include "environment_entries.h"
 #include "registry_entries.h"
 #include "uninstaller_state.h"
-#include "win32/scoped_win.h"
 #include "win32/win32_system.h"
 
 namespace {
 
+using common::win32::ScopedRegKey;
 using uninstaller::RegKey;
 using uninstaller::UninstallerState;
-using uninstaller::win32::ScopedRegKey;
 using uninstaller::win32::Win32System;
 
 struct Value {

@@ -9,15 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include "common/win32/scoped_win.h"
 #include "platform_test_files.h"
 #include "system_entries.h"
 #include "test_server.h"
 #include "uninstaller_state.h"
-#include "win32/scoped_win.h"
 #include "win32/win32_system.h"
 
 namespace {
 
+using common::win32::ScopedRegKey;
 using platform_test::FileExists;
 using platform_test::ProgramFolder;
 using platform_test::ReadAll;
@@ -26,7 +27,6 @@ using platform_test::WriteAll;
 using uninstaller::UninstallerState;
 constexpr auto Faulted = uninstaller::GuardedCall::Faulted;
 constexpr auto Returned = uninstaller::GuardedCall::Returned;
-using uninstaller::win32::ScopedRegKey;
 using uninstaller::win32::Win32System;
 
 class SystemEntriesTest : public ::testing::Test {

@@ -1,5 +1,5 @@
-// Move-only owners of the Win32 and COM resources the main window holds: each is released once,
-// on every way out, and none can be copied.
+// Move-only owners of the Win32 and COM resources both programs hold: each is released once, on
+// every way out, and none can be copied.
 #pragma once
 
 #include <windows.h>
@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace tips_window::win32 {
+namespace common::win32 {
 
 template <typename Traits>
 class Scoped {
@@ -17,11 +17,11 @@ class Scoped {
   Scoped() = default;
   explicit Scoped(Handle h) : h_(h) {}
   ~Scoped() { reset(); }
-  Scoped(Scoped&& other) noexcept : h_(std::exchange(other.h_, Handle{})) {}
+  Scoped(Scoped&& other) noexcept : h_(std::exchange(other.h_, Traits::Empty())) {}
   Scoped& operator=(Scoped&& other) noexcept {
     if (this != &other) {
       reset();
-      h_ = std::exchange(other.h_, Handle{});
+      h_ = std::exchange(other.h_, Traits::Empty());
     }
     return *this;
   }
@@ -29,44 +29,74 @@ class Scoped {
   Scoped& operator=(const Scoped&) = delete;
 
   Handle get() const { return h_; }
-  bool valid() const { return h_ != Handle{}; }
-  void reset(Handle h = Handle{}) {
-    if (h_ != Handle{}) Traits::Close(h_);
+  bool valid() const { return Traits::IsValid(h_); }
+  void reset(Handle h = Traits::Empty()) {
+    if (Traits::IsValid(h_)) Traits::Close(h_);
     h_ = h;
   }
-  Handle release() { return std::exchange(h_, Handle{}); }
+  Handle release() { return std::exchange(h_, Traits::Empty()); }
 
  private:
-  Handle h_{};
+  Handle h_ = Traits::Empty();
 };
 
-struct LibraryTraits {
-  using Handle = HMODULE;
+// Handles for which null alone means "none".
+template <typename H>
+struct NullIsEmpty {
+  using Handle = H;
+  static Handle Empty() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+};
+
+// Kernel handles: both null and INVALID_HANDLE_VALUE mean "none".
+struct KernelHandleTraits {
+  using Handle = HANDLE;
+  static Handle Empty() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+  static void Close(Handle h) { ::CloseHandle(h); }
+};
+using ScopedHandle = Scoped<KernelHandleTraits>;
+
+struct FindHandleTraits {
+  using Handle = HANDLE;
+  static Handle Empty() { return INVALID_HANDLE_VALUE; }
+  static bool IsValid(Handle h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+  static void Close(Handle h) { ::FindClose(h); }
+};
+using ScopedFindHandle = Scoped<FindHandleTraits>;
+
+struct RegKeyTraits : NullIsEmpty<HKEY> {
+  static void Close(Handle h) { ::RegCloseKey(h); }
+};
+using ScopedRegKey = Scoped<RegKeyTraits>;
+
+struct LibraryTraits : NullIsEmpty<HMODULE> {
   static void Close(Handle h) { ::FreeLibrary(h); }
 };
 using ScopedLibrary = Scoped<LibraryTraits>;
 
-// Fonts, brushes and bitmaps.
-struct GdiObjectTraits {
-  using Handle = HGDIOBJ;
+struct WindowTraits : NullIsEmpty<HWND> {
+  static void Close(Handle h) { ::DestroyWindow(h); }
+};
+using ScopedWindow = Scoped<WindowTraits>;
+
+// Fonts, brushes and bitmaps that we created.
+struct GdiObjectTraits : NullIsEmpty<HGDIOBJ> {
   static void Close(Handle h) { ::DeleteObject(h); }
 };
 using ScopedGdiObject = Scoped<GdiObjectTraits>;
 
-struct IconTraits {
-  using Handle = HICON;
+struct IconTraits : NullIsEmpty<HICON> {
   static void Close(Handle h) { ::DestroyIcon(h); }
 };
 using ScopedIcon = Scoped<IconTraits>;
 
-struct BstrTraits {
-  using Handle = BSTR;
+struct BstrTraits : NullIsEmpty<BSTR> {
   static void Close(Handle h) { ::SysFreeString(h); }
 };
 using ScopedBstr = Scoped<BstrTraits>;
 
-struct GlobalTraits {
-  using Handle = HGLOBAL;
+struct GlobalTraits : NullIsEmpty<HGLOBAL> {
   static void Close(Handle h) { ::GlobalFree(h); }
 };
 using ScopedGlobal = Scoped<GlobalTraits>;
@@ -119,4 +149,4 @@ class OleSession {
   HRESULT hr_;
 };
 
-}  // namespace tips_window::win32
+}  // namespace common::win32
