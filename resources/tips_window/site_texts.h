@@ -9,7 +9,7 @@ constexpr const char* kNoticeLine = "Copyright \xA9 2026 dunvellotips.example";
 
 constexpr const char* kSiteParagraph =
     "Welcome to dunvellotips.example, your friendly guide to the world of sports betting. "
-    "Every day our team studies the form, the odds and the latest team news from football, tennis, cricket, "
+    "Every day, our team studies the form, the odds and the latest team news from football, tennis, cricket, "
     "basketball, cycling, skiing, horse racing and many more sports, and turns it into clear betting tips "
     "that anyone can follow. Whether you are placing your very first bet or have been backing your "
     "favourites for years, you will find match previews, value picks and plain explanations of how each "

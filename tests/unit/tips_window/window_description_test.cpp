@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "site_texts.h"
 #include "tab_strip_config.h"
 #include "web_addresses.h"
 
@@ -130,7 +129,7 @@ TEST(WindowDescription, StackingOrderPutsFocusableControlsFirstByTabIndex) {
 
 struct TextCase {
   const char* name;
-  std::string caption;
+  const char* caption;  // null: the implementer's text, pinned by SiteTextsHaveTheDesignedLengths
   Font font;
   Alignment alignment;
   Colour fore;
@@ -143,8 +142,8 @@ TEST(WindowDescription, LabelsAndTheButtonCarryTheirCaptionsFontsColoursAndAlign
   const Font papyrus{"Papyrus", 1575, 700, 0};
   const Font oliver{"Oliver", 1425, 400, 0};
   const TextCase cases[] = {
-      {"Label1", kNoticeLine, {"MS Sans Serif", 825, 400, 0}, Alignment::Centre, buttonText, paleYellow},
-      {"Label2", kSiteParagraph, {"MS Sans Serif", 975, 700, 0}, Alignment::Centre, Colour::FromSystem(6),
+      {"Label1", nullptr, {"MS Sans Serif", 825, 400, 0}, Alignment::Centre, buttonText, paleYellow},
+      {"Label2", nullptr, {"MS Sans Serif", 975, 700, 0}, Alignment::Centre, Colour::FromSystem(6),
        paleYellow},
       {"Label3", "Top 10 most impressive Olympic figures", papyrus, Alignment::Left, buttonText, paleYellow},
       {"Label4", "Top 10 most spectacular football matches of all time.", papyrus, Alignment::Left, buttonText,
@@ -165,7 +164,9 @@ TEST(WindowDescription, LabelsAndTheButtonCarryTheirCaptionsFontsColoursAndAlign
     SCOPED_TRACE(e.name);
     const ControlDescription* c = FindControl(d, e.name);
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->caption, e.caption);
+    if (e.caption) {
+      EXPECT_EQ(c->caption, e.caption);
+    }
     EXPECT_EQ(c->caption.find('&'), std::string::npos) << "no access-key markers";
     ASSERT_TRUE(c->font.has_value());
     EXPECT_EQ(*c->font, e.font);
@@ -177,6 +178,24 @@ TEST(WindowDescription, LabelsAndTheButtonCarryTheirCaptionsFontsColoursAndAlign
   int captioned = 0;
   for (const ControlDescription& c : d.controls) captioned += c.caption.empty() ? 0 : 1;
   EXPECT_EQ(captioned, static_cast<int>(std::size(cases)));
+}
+
+// The notice line and the site paragraph are our own words; their lengths and the one typographic
+// apostrophe (Windows-1252 0x92) are the design's.
+TEST(WindowDescription, SiteTextsHaveTheDesignedLengths) {
+  const struct {
+    const char* name;
+    std::size_t length;
+    std::size_t apostrophes;
+  } cases[] = {{"Label1", 37, 0}, {"Label2", 739, 1}};
+  for (const auto& e : cases) {
+    SCOPED_TRACE(e.name);
+    const ControlDescription* c = FindControl(MainWindowDescription(), e.name);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->caption.size(), e.length);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(c->caption.begin(), c->caption.end(), '\x92')), e.apostrophes);
+    EXPECT_NE(c->caption.find("dunvellotips.example"), std::string::npos) << "names the product site";
+  }
 }
 
 TEST(WindowDescription, TheWindowAndTheCommonLabelSettings) {
