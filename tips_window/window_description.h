@@ -43,11 +43,9 @@ struct ControlDescription {
   bool timerEnabled = false;         // timer only
 };
 
-// Settings every label shares.
+// Settings every label shares. Every label is also opaque, borderless and exactly its stored size:
+// the runtime's labels know no other way.
 struct LabelStyle {
-  bool opaque = true;        // the back colour fills the whole box
-  bool border = false;
-  bool autoSize = false;
   bool wordWrap = true;      // broken at word boundaries, cut off where taller than the box
   bool useMnemonic = false;  // "&" is drawn as it is
 };
@@ -60,8 +58,8 @@ struct WindowSettings {
   Colour backColour;
   Font font;                         // the default font; `Label1` uses it
   std::string icon;                  // resource name of the application icon
-  bool sizable = true;               // sizable frame, title bar, system menu, minimize, maximize, close
-  bool windowsDefaultPosition = true;
+  // The frame (sizable, with every title-bar button) and the start position (Windows's choice) are
+  // the runtime's only kind of window, so they are not settings.
 };
 
 struct WindowDescription {

@@ -209,12 +209,7 @@ TEST(WindowDescription, TheWindowAndTheCommonLabelSettings) {
   EXPECT_EQ(d.window.backColour, Colour::FromRgb(64, 0, 64));
   EXPECT_EQ(d.window.font, (Font{"MS Sans Serif", 825, 400, 0}));
   EXPECT_EQ(d.window.icon, kIconResource);
-  EXPECT_TRUE(d.window.sizable);
-  EXPECT_TRUE(d.window.windowsDefaultPosition);
 
-  EXPECT_TRUE(d.labelStyle.opaque);
-  EXPECT_FALSE(d.labelStyle.border);
-  EXPECT_FALSE(d.labelStyle.autoSize);
   EXPECT_TRUE(d.labelStyle.wordWrap);
   EXPECT_FALSE(d.labelStyle.useMnemonic);
 
