@@ -68,6 +68,16 @@ PICTURE_PATHS = [
 ]
 GAMES = [("Label6", 221), ("Label7", 308), ("Label8", 194), ("Label9", 228), ("Label10", 247)]
 
+# How each label draws its text: system colour index, centred or left, font size in hundredths of a
+# point.
+LABEL_TEXT = {
+    "Label1": (18, True, 825), "Label2": (6, True, 975),
+    "Label3": (18, False, 1575), "Label4": (18, False, 1575), "Label5": (18, False, 1575),
+    "Label11": (18, False, 1800), "Label6": (18, False, 1425), "Label7": (18, False, 1575),
+    "Label8": (18, False, 1425), "Label9": (18, False, 1425), "Label10": (18, False, 1425),
+}
+TEXT_COLOURS = (6, 18)
+
 # Limits for things that happen on their own time; reaching one is a failure, never a measure.
 LIMIT = 60
 
@@ -232,10 +242,43 @@ def close_to(a, b, tolerance):
     return all(abs(p - q) <= tolerance for p, q in zip(a, b))
 
 
+def em_pixels(hundredths, dpi):
+    """A font's character height in pixels at dpi."""
+    return (hundredths * dpi + 3600) // 7200
+
+
+def text_lines(shot, rect):
+    """The text inside a pale-yellow box as lines of ink: for each run of rows holding pixels far
+    from the box's colour, its first and last row and its leftmost and rightmost column, relative
+    to the box; and the most frequent ink colour (a glyph's solid inside)."""
+    x, y, w, h = rect
+    image = shot.load()
+    lines, current, inks = [], None, {}
+    for row in range(h):
+        columns = []
+        for column in range(w):
+            p = image[x + column, y + row]
+            if max(abs(a - b) for a, b in zip(p, PALE_YELLOW)) > 64:
+                columns.append(column)
+                inks[p] = inks.get(p, 0) + 1
+        if columns and current:
+            current = [current[0], row, min(current[2], columns[0]), max(current[3], columns[-1])]
+        elif columns:
+            current = [row, row, columns[0], columns[-1]]
+        elif current:
+            lines.append(tuple(current))
+            current = None
+    if current:
+        lines.append(tuple(current))
+    return lines, max(inks, key=inks.get) if inks else None
+
+
 class Checks:
-    def __init__(self, pictures_dir, button_face):
+    def __init__(self, pictures_dir, button_face, text_colours=None, dpi=96):
         self.pictures_dir = pictures_dir
         self.button_face = button_face
+        self.text_colours = text_colours or {}
+        self.dpi = dpi
         self.errors = []
 
     def expect(self, condition, message):
@@ -263,6 +306,36 @@ class Checks:
         box = shot.crop((x, y, x + w, y + h))
         share = sum(1 for p in box.getdata() if p == PALE_YELLOW) / (w * h)
         self.expect(share > 0.4, f"{name}: only {share:.0%} of its box is pale yellow")
+
+    def label_text(self, shot, name, rect):
+        """The label's caption drawn in its box: from the top, in its text colour, at its font's
+        height, each line centred or against the left edge as the label is aligned."""
+        colour_index, centred, hundredths = LABEL_TEXT[name]
+        colour = self.text_colours[colour_index]
+        em = em_pixels(hundredths, self.dpi)
+        lines, ink = text_lines(shot, rect)
+        if not lines:
+            self.expect(False, f"{name}: no text in its box")
+            return
+        self.expect(close_to(ink, colour, 8), f"{name}: text in {ink}, expected {colour}")
+        top, bottom = lines[0][:2]
+        self.expect(top <= em // 3 + 1, f"{name}: the text begins {top} pixels below the top")
+        height = bottom - top + 1
+        self.expect(0.65 * em <= height <= 1.1 * em,
+                    f"{name}: its first line is {height} pixels high, for a font of {em}")
+        # Lines cut off at the bottom show only their tallest glyphs: they say nothing of alignment.
+        gaps = [(left, rect[2] - 1 - right) for first, last, left, right in lines
+                if last - first + 1 >= em // 2]
+        if centred:
+            self.expect(all(abs(left - right) <= 3 for left, right in gaps),
+                        f"{name}: lines not centred, gaps left and right {gaps}")
+            self.expect(any(left >= 6 for left, _ in gaps),
+                        f"{name}: no line narrow enough to show that it is centred: {gaps}")
+        else:
+            self.expect(all(left <= 3 for left, _ in gaps),
+                        f"{name}: lines not against the left edge, gaps {gaps}")
+            self.expect(any(right >= left + 6 for left, right in gaps),
+                        f"{name}: no line narrow enough to show that it is left-aligned: {gaps}")
 
     def picture(self, shot, name, rect, outside):
         """The picture's own pixels at rect, at its natural size: next to its right and bottom edges
@@ -408,9 +481,11 @@ class Run:
                 checks.colour_at(shot, point, PURPLE, "window background")
             checks.picture(shot, "Image8", ON_WINDOW["Image8"], PURPLE)
             checks.label(shot, "Label1", ON_WINDOW["Label1"], PURPLE)
+            checks.label_text(shot, "Label1", ON_WINDOW["Label1"])
             for name, rect in TABS[tab].items():
                 if name.startswith("Label"):
                     checks.label(shot, name, on_strip(rect), checks.button_face)
+                    checks.label_text(shot, name, on_strip(rect))
                 elif name.startswith("Image"):
                     checks.picture(shot, name, on_strip(rect), checks.button_face)
             checks.strip_body_plain(shot, TABS[tab].values())
@@ -475,7 +550,8 @@ class Run:
         first = [self.request(self.site, "/cycling/"), self.request(self.scores, "/soft/")]
         check(start[:2] == first, f"start-up requests {start}")
 
-        checks = Checks(self.args.pictures, self.system_colour(15))
+        checks = Checks(self.args.pictures, self.system_colour(15),
+                        {i: self.system_colour(i) for i in TEXT_COLOURS})
         app_workspace = self.system_colour(12)
         self.expect_tab(screen, checks, 0, app_workspace)
         self.expect_tab_order(screen)
