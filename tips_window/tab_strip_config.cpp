@@ -61,17 +61,19 @@ std::vector<ControlMove> TabChangeMoves(const TabStripConfig& config, int from, 
   return moves;
 }
 
-Rect TabHeaderBox(int stripWidth, int tabCount, int tab, int activeTab) {
+int TabHeaderBandHeight(int dpi) { return TwipsToPixels(kTabHeaderHeightTwips, dpi); }
+
+Rect TabHeaderBox(int stripWidth, int tabCount, int tab, int activeTab, int dpi) {
   if (tabCount <= 0) return Rect{};
   const int left = stripWidth * tab / tabCount;
-  const int right = stripWidth * (tab + 1) / tabCount - kHeaderGapPixels;
-  const int top = tab == activeTab ? 0 : kInactiveHeaderDropPixels;
-  return Rect{left, top, right - left, kTabHeaderHeightPixels - top};
+  const int right = stripWidth * (tab + 1) / tabCount - TwipsToPixels(kHeaderGapTwips, dpi);
+  const int top = tab == activeTab ? 0 : TwipsToPixels(kInactiveHeaderDropTwips, dpi);
+  return Rect{left, top, right - left, TabHeaderBandHeight(dpi) - top};
 }
 
-int TabHeaderAt(int stripWidth, int tabCount, int activeTab, int x, int y) {
+int TabHeaderAt(int stripWidth, int tabCount, int activeTab, int x, int y, int dpi) {
   for (int tab = 0; tab < tabCount; ++tab) {
-    const Rect box = TabHeaderBox(stripWidth, tabCount, tab, activeTab);
+    const Rect box = TabHeaderBox(stripWidth, tabCount, tab, activeTab, dpi);
     if (x >= box.left && x < box.left + box.width && y >= box.top && y < box.top + box.height) {
       return tab;
     }

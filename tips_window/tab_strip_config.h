@@ -12,8 +12,9 @@ namespace tips_window {
 
 // Controls of every tab but the active one sit this far to the left of their places.
 constexpr std::int32_t kOffTabShiftTwips = 75000;
-// The headers' band: the controls of the tabs begin this far below the strip's top edge.
-constexpr std::int32_t kTabHeaderHeightPixels = 32;
+// The headers' band: the controls of the tabs begin this far below the strip's top edge (32 pixels
+// at 96 dpi).
+constexpr std::int32_t kTabHeaderHeightTwips = 480;
 
 struct TabConfig {
   std::string caption;
@@ -53,12 +54,14 @@ struct ControlMove {
 // either is no tab of the strip; controls listed for no tab are never touched.
 std::vector<ControlMove> TabChangeMoves(const TabStripConfig& config, int from, int to);
 
-// Header layout, in pixels of the strip's client area: equal widths over the strip, a small gap
-// after each, inactive headers standing a little lower than the active one.
-constexpr int kInactiveHeaderDropPixels = 4;
-constexpr int kHeaderGapPixels = 2;
-Rect TabHeaderBox(int stripWidth, int tabCount, int tab, int activeTab);
+// Header layout, in pixels of the strip's client area at `dpi`: equal widths over the strip, a
+// small gap after each, inactive headers standing a little lower than the active one.
+constexpr std::int32_t kInactiveHeaderDropTwips = 60;
+constexpr std::int32_t kHeaderGapTwips = 30;
+Rect TabHeaderBox(int stripWidth, int tabCount, int tab, int activeTab, int dpi);
+// The height of the headers' band in pixels at `dpi`.
+int TabHeaderBandHeight(int dpi);
 // The tab whose header holds the point, or -1.
-int TabHeaderAt(int stripWidth, int tabCount, int activeTab, int x, int y);
+int TabHeaderAt(int stripWidth, int tabCount, int activeTab, int x, int y, int dpi);
 
 }  // namespace tips_window

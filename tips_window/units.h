@@ -6,15 +6,23 @@
 
 namespace tips_window {
 
-// At 96 dots per inch; every stored place is a whole number of pixels.
-constexpr std::int32_t kTwipsPerPixel = 15;
-constexpr std::int32_t kScreenDpi = 96;
+// Twips and points become pixels at the screen's logical resolution (dots per inch), places and
+// font sizes alike, so that the whole window scales together. The design's pixels hold at 96 dpi,
+// where a pixel is 15 twips; every stored place is a whole number of them.
+constexpr std::int32_t kTwipsPerInch = 1440;
+constexpr std::int32_t kDesignDpi = 96;
 
-constexpr std::int32_t TwipsToPixels(std::int32_t twips) { return twips / kTwipsPerPixel; }
+// To the nearest pixel, halves rounded up (below zero too): adding a whole number of pixels' worth
+// of twips adds exactly that many pixels.
+constexpr std::int32_t TwipsToPixels(std::int32_t twips, std::int32_t dpi) {
+  const std::int64_t scaled = static_cast<std::int64_t>(twips) * dpi + kTwipsPerInch / 2;
+  const std::int64_t quotient = scaled / kTwipsPerInch;
+  return static_cast<std::int32_t>(scaled % kTwipsPerInch < 0 ? quotient - 1 : quotient);
+}
 
 // HIMETRIC (hundredths of a millimetre) to pixels at 96 dpi, rounded to the nearest pixel.
 constexpr std::int32_t HimetricToPixels(std::int32_t himetric) {
-  return (himetric * kScreenDpi + 1270) / 2540;
+  return (himetric * kDesignDpi + 1270) / 2540;
 }
 
 // Left, top, width and height, in twips unless a name says otherwise.
@@ -30,9 +38,9 @@ constexpr bool operator==(const Rect& a, const Rect& b) {
 }
 constexpr bool operator!=(const Rect& a, const Rect& b) { return !(a == b); }
 
-constexpr Rect TwipsToPixels(const Rect& twips) {
-  return {TwipsToPixels(twips.left), TwipsToPixels(twips.top), TwipsToPixels(twips.width),
-          TwipsToPixels(twips.height)};
+constexpr Rect TwipsToPixels(const Rect& twips, std::int32_t dpi) {
+  return {TwipsToPixels(twips.left, dpi), TwipsToPixels(twips.top, dpi),
+          TwipsToPixels(twips.width, dpi), TwipsToPixels(twips.height, dpi)};
 }
 
 // A fixed RGB colour or an index into the system colour table (which follows the user's scheme).
@@ -97,7 +105,7 @@ inline bool operator!=(const Font& a, const Font& b) { return !(a == b); }
 
 // The LOGFONT height for a font at `dpi`: negative, so that it is the character height, rounded to
 // the nearest pixel (8.25 pt at 96 dpi is -11).
-constexpr std::int32_t LogFontHeight(std::int32_t sizeHundredths, std::int32_t dpi = kScreenDpi) {
+constexpr std::int32_t LogFontHeight(std::int32_t sizeHundredths, std::int32_t dpi) {
   return -((sizeHundredths * dpi + 3600) / 7200);
 }
 

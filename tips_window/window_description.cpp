@@ -217,6 +217,15 @@ Rect PlaceWhenShown(const ControlDescription& control) {
   return r;
 }
 
+Rect PixelPlace(const ControlDescription& control, std::int32_t dpi) {
+  Rect pixels = TwipsToPixels(PlaceWhenShown(control), dpi);
+  // Rounded separately, the stored left and the shift could miss the place by a pixel.
+  if (control.container == Container::XTab1 && control.tab > 0) {
+    pixels.left -= TwipsToPixels(kOffTabShiftTwips, dpi);
+  }
+  return pixels;
+}
+
 std::vector<std::size_t> StackingOrder(const WindowDescription& description) {
   const auto& controls = description.controls;
   auto rank = [&controls](std::size_t i) {

@@ -79,6 +79,11 @@ const ControlDescription* FindControl(const WindowDescription& description, std:
 // shift undone for a control of tabs 1 to 4. Twips.
 Rect PlaceWhenShown(const ControlDescription& control);
 
+// The control's place in pixels at `dpi`, where the runtime creates it. A control of tabs 1 to 4
+// lies the off-tab shift's pixels to the left of its shown place, so that the tab strip, moving it
+// by as many pixels, puts it exactly on its place at any resolution.
+Rect PixelPlace(const ControlDescription& control, std::int32_t dpi);
+
 // The order, top first, in which the runtime stacks the controls that have windows (every control
 // but the timer), as indexes into `description.controls`: focusable controls with a tab index by
 // that index, then the other focusable ones, and labels and pictures, which take no focus,

@@ -27,7 +27,8 @@ start_xvfb() {
   local n
   for n in $(seq 91 199); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$state/xvfb.log" 2>&1 &
+    # Large enough for the main window at 144 dpi: Windows keeps a window within the screen's size.
+    Xvfb ":$n" -screen 0 1920x1200x24 -nolisten tcp >"$state/xvfb.log" 2>&1 &
     local pid=$!
     for _ in $(seq 1 100); do
       [ -S "/tmp/.X11-unix/X$n" ] && break

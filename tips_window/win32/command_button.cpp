@@ -5,8 +5,8 @@
 namespace tips_window::win32 {
 
 bool CommandButton::Create(HWND parent, int id, const RECT& place, const std::string& caption,
-                           const Font& font) {
-  font_ = CreateFontFor(font);
+                           const Font& font, int dpi) {
+  font_ = CreateFontFor(font, dpi);
   // BS_CENTER | BS_VCENTER | BS_MULTILINE: the caption centred, broken into lines where it is wide.
   // BS_NOTIFY: without it a push button takes the second press of a double-click for another
   // click; with it that press sends BN_DOUBLECLICKED instead.

@@ -15,7 +15,8 @@ using common::win32::ScopedGdiObject;
 
 class CommandButton {
  public:
-  bool Create(HWND parent, int id, const RECT& place, const std::string& caption, const Font& font);
+  bool Create(HWND parent, int id, const RECT& place, const std::string& caption, const Font& font,
+              int dpi);
   HWND window() const { return window_; }
 
  private:

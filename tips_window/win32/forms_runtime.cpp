@@ -5,6 +5,7 @@
 
 #include "event_bindings.h"
 #include "focus_order.h"
+#include "gdi.h"
 #include "tab_strip_config.h"
 
 namespace tips_window::win32 {
@@ -15,10 +16,7 @@ namespace {
 // clear of IDOK and IDCANCEL, which the dialog keys send.
 constexpr int kFirstControlId = 100;
 
-RECT ToPixels(const Rect& twips) {
-  const Rect p = TwipsToPixels(twips);
-  return RECT{p.left, p.top, p.left + p.width, p.top + p.height};
-}
+RECT ToRect(const Rect& p) { return RECT{p.left, p.top, p.left + p.width, p.top + p.height}; }
 
 HICON LoadIconSized(const std::string& name, int metricX, int metricY) {
   return static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), name.c_str(), IMAGE_ICON,
@@ -46,8 +44,9 @@ bool FormsRuntime::Build(std::string& failure) {
   form_.onClick = [this](int id) { OnControlEvent(id, kEventClick); };
   form_.onDoubleClick = [this](int id) { OnControlEvent(id, kEventDblClick); };
   form_.onTimer = [this](UINT_PTR id) { OnTimer(id); };
-  const SIZE client{TwipsToPixels(settings.clientWidthTwips),
-                    TwipsToPixels(settings.clientHeightTwips)};
+  dpi_ = ScreenDpiY();
+  const SIZE client{TwipsToPixels(settings.clientWidthTwips, dpi_),
+                    TwipsToPixels(settings.clientHeightTwips, dpi_)};
   if (!form_.Create(settings.caption, client, settings.backColour, icon_.get(), smallIcon_.get())) {
     failure = "the window " + settings.name + " could not be created";
     return false;
@@ -75,7 +74,7 @@ bool FormsRuntime::BuildControl(std::size_t index, std::string& failure) {
     failure = c.name + " has no container";
     return false;
   }
-  const RECT place = ToPixels(c.place.value_or(Rect{}));
+  const RECT place = ToRect(PixelPlace(c, dpi_));
   HWND made = nullptr;
 
   switch (c.kind) {
@@ -90,7 +89,8 @@ bool FormsRuntime::BuildControl(std::size_t index, std::string& failure) {
     }
     case ControlKind::TabStrip: {
       tabStrip_ = std::make_unique<TabStrip>();
-      if (!tabStrip_->Create(parent, id, place, ReadTabStripConfig(description_.tabStripBag))) {
+      const TabStripConfig config = ReadTabStripConfig(description_.tabStripBag);
+      if (!tabStrip_->Create(parent, id, place, config, dpi_)) {
         failure = "the tab strip " + c.name + " could not be created";
         return false;
       }
@@ -128,7 +128,7 @@ bool FormsRuntime::BuildControl(std::size_t index, std::string& failure) {
       look.wordWrap = style.wordWrap;
       look.useMnemonic = style.useMnemonic;
       auto label = std::make_unique<LabelControl>();
-      if (!label->Create(parent, id, place, look)) {
+      if (!label->Create(parent, id, place, look, dpi_)) {
         failure = "the label " + c.name + " could not be created";
         return false;
       }
@@ -138,8 +138,8 @@ bool FormsRuntime::BuildControl(std::size_t index, std::string& failure) {
     }
     case ControlKind::CommandButton: {
       auto button = std::make_unique<CommandButton>();
-      if (!button->Create(parent, id, place, c.caption,
-                          c.font.value_or(description_.window.font))) {
+      if (!button->Create(parent, id, place, c.caption, c.font.value_or(description_.window.font),
+                          dpi_)) {
         failure = "the button " + c.name + " could not be created";
         return false;
       }

@@ -83,6 +83,7 @@ class FormsRuntime {
   std::vector<std::unique_ptr<CommandButton>> buttons_;
   std::map<std::string, std::unique_ptr<BrowserPaneHost>, std::less<>> panes_;
   std::map<std::string, std::unique_ptr<WindowTimer>, std::less<>> timers_;
+  int dpi_ = kDesignDpi;  // the one scale of places and fonts: the screen's, read once
   ScopedIcon icon_;
   ScopedIcon smallIcon_;
   DunvelloForm* handlers_ = nullptr;

@@ -11,14 +11,14 @@ COLORREF ToColorRef(const Colour& colour) {
 
 int ScreenDpiY() {
   HDC screen = ::GetDC(nullptr);
-  int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : kScreenDpi;
+  int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : kDesignDpi;
   if (screen) ::ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : kScreenDpi;
+  return dpi > 0 ? dpi : kDesignDpi;
 }
 
-ScopedGdiObject CreateFontFor(const Font& font) {
+ScopedGdiObject CreateFontFor(const Font& font, int dpi) {
   LOGFONTA lf{};
-  lf.lfHeight = LogFontHeight(font.sizeHundredths, ScreenDpiY());
+  lf.lfHeight = LogFontHeight(font.sizeHundredths, dpi);
   lf.lfWeight = font.weight;
   lf.lfCharSet = font.charset;
   lf.lfOutPrecision = OUT_DEFAULT_PRECIS;

@@ -8,9 +8,10 @@ namespace {
 constexpr char kClassName[] = "DunvelloLabel";
 }
 
-bool LabelControl::Create(HWND parent, int id, const RECT& place, const LabelLook& look) {
+bool LabelControl::Create(HWND parent, int id, const RECT& place, const LabelLook& look,
+                          int dpi) {
   look_ = look;
-  font_ = CreateFontFor(look.font);
+  font_ = CreateFontFor(look.font, dpi);
   background_ = CreateSolidBrushFor(look.backColour);
   return ControlWindow::Create(kClassName, 0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
                                look.caption.c_str(), place, parent,

@@ -27,8 +27,8 @@ struct LabelLook {
 class LabelControl : public ControlWindow {
  public:
   // False when the window cannot be created. A click is sent to the parent as STN_CLICKED, the
-  // second press of a double-click as STN_DBLCLK.
-  bool Create(HWND parent, int id, const RECT& place, const LabelLook& look);
+  // second press of a double-click as STN_DBLCLK. The font is made for `dpi`.
+  bool Create(HWND parent, int id, const RECT& place, const LabelLook& look, int dpi);
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

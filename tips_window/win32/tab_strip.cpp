@@ -28,10 +28,12 @@ void FillBlend(HDC dc, const RECT& box, COLORREF start, COLORREF end) {
 
 }  // namespace
 
-bool TabStrip::Create(HWND parent, int id, const RECT& place, const TabStripConfig& config) {
+bool TabStrip::Create(HWND parent, int id, const RECT& place, const TabStripConfig& config,
+                      int dpi) {
   config_ = config;
-  activeFont_ = CreateFontFor(config_.activeTabFont);
-  inactiveFont_ = CreateFontFor(config_.inactiveTabFont);
+  dpi_ = dpi;
+  activeFont_ = CreateFontFor(config_.activeTabFont, dpi_);
+  inactiveFont_ = CreateFontFor(config_.inactiveTabFont, dpi_);
   background_ = CreateSolidBrushFor(config_.tabStripBackColor);
   return ControlWindow::Create(
       kClassName, WS_EX_CONTROLPARENT,
@@ -49,13 +51,13 @@ int TabStrip::StripWidth() const {
 
 RECT TabStrip::HeaderRect(int tab) const {
   const Rect box = TabHeaderBox(StripWidth(), static_cast<int>(config_.tabs.size()), tab,
-                                config_.activeTab);
+                                config_.activeTab, dpi_);
   return RECT{box.left, box.top, box.left + box.width, box.top + box.height};
 }
 
 int TabStrip::HeaderAt(POINT at) const {
   return TabHeaderAt(StripWidth(), static_cast<int>(config_.tabs.size()), config_.activeTab, at.x,
-                     at.y);
+                     at.y, dpi_);
 }
 
 void TabStrip::MoveControl(const std::string& name, int dxPixels) const {
@@ -72,12 +74,12 @@ void TabStrip::SelectTab(int tab) {
   const int from = config_.activeTab;
   if (tab == from || tab < 0 || tab >= static_cast<int>(config_.tabs.size())) return;
   for (const ControlMove& move : TabChangeMoves(config_, from, tab)) {
-    MoveControl(move.control, TwipsToPixels(move.dxTwips));
+    MoveControl(move.control, TwipsToPixels(move.dxTwips, dpi_));
   }
   config_.activeTab = tab;
   RECT band{};
   ::GetClientRect(window(), &band);
-  band.bottom = kTabHeaderHeightPixels;
+  band.bottom = TabHeaderBandHeight(dpi_);
   ::InvalidateRect(window(), &band, TRUE);
 }
 
@@ -137,7 +139,7 @@ LRESULT TabStrip::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS: {
       RECT band{};
       ::GetClientRect(window(), &band);
-      band.bottom = kTabHeaderHeightPixels;
+      band.bottom = TabHeaderBandHeight(dpi_);
       ::InvalidateRect(window(), &band, TRUE);
       break;
     }

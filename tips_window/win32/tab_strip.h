@@ -18,7 +18,8 @@ using common::win32::ScopedGdiObject;
 
 class TabStrip : public ControlWindow {
  public:
-  bool Create(HWND parent, int id, const RECT& place, const TabStripConfig& config);
+  // Its fonts, headers and moves are scaled for `dpi`, as the window's places are.
+  bool Create(HWND parent, int id, const RECT& place, const TabStripConfig& config, int dpi);
 
   // A control on one of the tabs, by designer name: the windows that a change of tab moves.
   void AddTabControl(const std::string& name, HWND control);
@@ -40,6 +41,7 @@ class TabStrip : public ControlWindow {
   void PaintHeader(HDC dc, int tab) const;
 
   TabStripConfig config_;
+  int dpi_ = kDesignDpi;
   std::map<std::string, HWND> controls_;
   ScopedGdiObject activeFont_;
   ScopedGdiObject inactiveFont_;

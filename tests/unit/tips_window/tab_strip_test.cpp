@@ -103,7 +103,7 @@ TEST(TabStripBag, ListsEveryControlOfTheStripUnderItsOwnTabAndNothingElse) {
 TEST(TabStripBag, ExtentMatchesTheStripsPlace) {
   const WindowDescription& d = MainWindowDescription();
   const TabStripConfig config = ReadTabStripConfig(d.tabStripBag);
-  const Rect strip = TwipsToPixels(*FindControl(d, "XTab1")->place);
+  const Rect strip = TwipsToPixels(*FindControl(d, "XTab1")->place, kDesignDpi);
   EXPECT_EQ(HimetricToPixels(config.extentX), strip.width);
   EXPECT_EQ(HimetricToPixels(config.extentY), strip.height);
 }
@@ -171,31 +171,39 @@ TEST(TabChangeMoves, OldTabLeavesThenNewTabReturns) {
   }
 }
 
+// The band's height, the drop of the inactive headers and the gaps are twips, scaled with the rest of
+// the window; the strip is 1033, 1291 and 1550 pixels wide at 96, 120 and 144 dpi.
 TEST(TabHeaders, EqualWidthsInTheTopBandWithTheActiveOneRaised) {
-  const int width = 1033;  // the strip's width in pixels
+  const auto stripWidth = [](int dpi) { return TwipsToPixels(15495, dpi); };
   struct Case {
-    int tab, active;
+    int dpi, tab, active;
     Rect box;
   } cases[] = {
-      {0, 0, Rect{0, 0, 204, 32}},   {1, 0, Rect{206, 4, 205, 28}}, {4, 0, Rect{826, 4, 205, 28}},
-      {4, 4, Rect{826, 0, 205, 32}}, {2, 4, Rect{413, 4, 204, 28}},
+      {96, 0, 0, Rect{0, 0, 204, 32}},      {96, 1, 0, Rect{206, 4, 205, 28}},
+      {96, 4, 0, Rect{826, 4, 205, 28}},    {96, 4, 4, Rect{826, 0, 205, 32}},
+      {96, 2, 4, Rect{413, 4, 204, 28}},    {120, 0, 0, Rect{0, 0, 255, 40}},
+      {120, 1, 0, Rect{258, 5, 255, 35}},   {144, 0, 0, Rect{0, 0, 307, 48}},
+      {144, 4, 0, Rect{1240, 6, 307, 42}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("tab " + std::to_string(c.tab) + ", active " + std::to_string(c.active));
-    EXPECT_EQ(TabHeaderBox(width, 5, c.tab, c.active), c.box);
+    SCOPED_TRACE(std::to_string(c.dpi) + " dpi, tab " + std::to_string(c.tab) + ", active " +
+                 std::to_string(c.active));
+    EXPECT_EQ(TabHeaderBox(stripWidth(c.dpi), 5, c.tab, c.active, c.dpi), c.box);
+    EXPECT_EQ(TabHeaderBandHeight(c.dpi), c.box.top + c.box.height);
   }
 
   struct Hit {
-    int x, y, active, tab;
+    int dpi, x, y, active, tab;
   } hits[] = {
-      {0, 0, 0, 0},     {203, 31, 0, 0}, {204, 10, 0, -1},  // the gap after a header
-      {300, 2, 0, -1},  // above an inactive header
-      {300, 4, 0, 1},   {1030, 31, 0, 4}, {500, 32, 0, -1},  // below the band: the tab's own area
-      {500, 2, 2, 2},
+      {96, 0, 0, 0, 0},     {96, 203, 31, 0, 0}, {96, 204, 10, 0, -1},  // the gap after a header
+      {96, 300, 2, 0, -1},  // above an inactive header
+      {96, 300, 4, 0, 1},   {96, 1030, 31, 0, 4}, {96, 500, 32, 0, -1},  // below the band: the tab's own area
+      {96, 500, 2, 2, 2},   {120, 256, 10, 0, -1}, {120, 300, 4, 0, -1},  {120, 300, 39, 0, 1},
+      {120, 300, 40, 0, -1}, {144, 100, 47, 0, 0}, {144, 100, 48, 0, -1},
   };
   for (const Hit& h : hits) {
-    SCOPED_TRACE("at " + std::to_string(h.x) + "," + std::to_string(h.y));
-    EXPECT_EQ(TabHeaderAt(width, 5, h.active, h.x, h.y), h.tab);
+    SCOPED_TRACE(std::to_string(h.dpi) + " dpi, at " + std::to_string(h.x) + "," + std::to_string(h.y));
+    EXPECT_EQ(TabHeaderAt(stripWidth(h.dpi), 5, h.active, h.x, h.y, h.dpi), h.tab);
   }
 }
 
@@ -227,18 +235,6 @@ TEST(TabChangeMoves, ClicksShowOnlyTheChosenTabAtItsPlaces) {
       }
     }
   }
-}
-
-TEST(Units, FontHeightsAtNinetySixDotsPerInch) {
-  struct {
-    std::int32_t hundredths;
-    std::int32_t height;
-  } cases[] = {{825, -11}, {975, -13}, {1425, -19}, {1575, -21}, {1800, -24}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.hundredths);
-    EXPECT_EQ(LogFontHeight(c.hundredths), c.height);
-  }
-  EXPECT_EQ(LogFontHeight(825, 120), -14);
 }
 
 }  // namespace

@@ -78,13 +78,34 @@ TEST(WindowDescription, EveryControlSitsAtItsPlaceInItsContainer) {
       continue;
     }
     ASSERT_TRUE(c.place.has_value());
-    EXPECT_EQ(TwipsToPixels(PlaceWhenShown(c)), e.pixels);
+    EXPECT_EQ(TwipsToPixels(PlaceWhenShown(c), kDesignDpi), e.pixels);
 
     // Whole pixels, stored; tabs 1 to 4 are stored 75000 twips (5000 pixels) to the left.
     const Rect stored = *c.place;
     for (std::int32_t v : {stored.left, stored.top, stored.width, stored.height}) EXPECT_EQ(v % 15, 0) << v;
     const std::int32_t shiftPixels = e.tab > 0 ? 5000 : 0;
     EXPECT_EQ(stored.left, (e.pixels.left - shiftPixels) * 15);
+  }
+}
+
+// Where the runtime creates each control: at 96 dpi the design's pixels; at any resolution a control
+// of a hidden tab lies exactly the tab strip's shift to the left of its place, so that choosing its
+// tab brings it onto its place to the pixel.
+TEST(WindowDescription, PixelPlacesAtEveryResolution) {
+  const WindowDescription& d = MainWindowDescription();
+  for (const std::int32_t dpi : {96, 110, 120, 125, 144, 150}) {
+    const std::int32_t shift = TwipsToPixels(kOffTabShiftTwips, dpi);
+    for (const ControlDescription& c : d.controls) {
+      if (!c.place) continue;
+      SCOPED_TRACE(std::to_string(dpi) + " dpi, " + c.name);
+      const Rect created = PixelPlace(c, dpi);
+      Rect shown = created;
+      if (c.container == Container::XTab1 && c.tab > 0) shown.left += shift;
+      EXPECT_EQ(shown, TwipsToPixels(PlaceWhenShown(c), dpi));
+      if (dpi == kDesignDpi) {
+        EXPECT_EQ(created, (Rect{c.place->left / 15, c.place->top / 15, c.place->width / 15, c.place->height / 15}));
+      }
+    }
   }
 }
 
@@ -202,8 +223,8 @@ TEST(WindowDescription, TheWindowAndTheCommonLabelSettings) {
   const WindowDescription& d = MainWindowDescription();
   EXPECT_EQ(d.window.name, "Dunvello");
   EXPECT_EQ(d.window.caption, "Quorvant Software - Zizezav Dunvello");
-  EXPECT_EQ(TwipsToPixels(d.window.clientWidthTwips), 1079);
-  EXPECT_EQ(TwipsToPixels(d.window.clientHeightTwips), 679);
+  EXPECT_EQ(TwipsToPixels(d.window.clientWidthTwips, kDesignDpi), 1079);
+  EXPECT_EQ(TwipsToPixels(d.window.clientHeightTwips, kDesignDpi), 679);
   EXPECT_EQ(d.window.clientWidthTwips % 15, 0);
   EXPECT_EQ(d.window.clientHeightTwips % 15, 0);
   EXPECT_EQ(d.window.backColour, Colour::FromRgb(64, 0, 64));
@@ -221,17 +242,18 @@ TEST(WindowDescription, TheWindowAndTheCommonLabelSettings) {
 
 TEST(WindowDescription, OnlyWebBrowser1ReachesOutsideTheClientArea) {
   const WindowDescription& d = MainWindowDescription();
-  const Rect client{0, 0, TwipsToPixels(d.window.clientWidthTwips), TwipsToPixels(d.window.clientHeightTwips)};
+  const Rect client{0, 0, TwipsToPixels(d.window.clientWidthTwips, kDesignDpi),
+                    TwipsToPixels(d.window.clientHeightTwips, kDesignDpi)};
   for (const ControlDescription& c : d.controls) {
     if (c.container != Container::Window || !c.place) continue;
     SCOPED_TRACE(c.name);
-    const Rect r = TwipsToPixels(*c.place);
+    const Rect r = TwipsToPixels(*c.place, kDesignDpi);
     const bool inside = r.left >= 0 && r.top >= 0 && r.left + r.width <= client.width &&
                         r.top + r.height <= client.height;
     EXPECT_EQ(inside, c.name != "WebBrowser1");
   }
   // Its visible corner: 39 x 47 pixels.
-  const Rect pane = TwipsToPixels(*FindControl(d, "WebBrowser1")->place);
+  const Rect pane = TwipsToPixels(*FindControl(d, "WebBrowser1")->place, kDesignDpi);
   EXPECT_EQ(client.width - pane.left, 39);
   EXPECT_EQ(client.height - pane.top, 47);
 }
@@ -287,7 +309,7 @@ TEST(WindowDescription, EachPictureIsABaselineColourJpegOfExactlyItsBox) {
     int width = 0, height = 0, components = 0;
     ASSERT_TRUE(ReadBaselineJpegSize(file, width, height, components)) << file;
     EXPECT_EQ(components, 3);
-    const Rect box = TwipsToPixels(*c.place);
+    const Rect box = TwipsToPixels(*c.place, kDesignDpi);
     EXPECT_EQ(width, box.width);
     EXPECT_EQ(height, box.height);
   }

@@ -5,11 +5,12 @@ HTTP server) and the addresses it hands to the shell's "open" (a recorder progra
 
     dunvello_window_test.py --state DIR --work DIR --ports SITE GAME SCORES --probe EXE
         --recorder EXE --server PY --pictures DIR --program EXE
-        window|input|error-in-load|error-in-timer
+        window|input|window-120dpi|error-in-load|error-in-timer
 
 Everything it starts it stops by process id, on failure too.
 """
 import argparse
+import contextlib
 import os
 import shutil
 import subprocess
@@ -77,6 +78,15 @@ LABEL_TEXT = {
     "Label8": (18, False, 1425), "Label9": (18, False, 1425), "Label10": (18, False, 1425),
 }
 TEXT_COLOURS = (6, 18)
+
+# A second run at 120 dots per inch: every place in twips, the window's client area and Label1 among
+# them, turns into pixels at that resolution, and so do the font sizes.
+LARGE_DPI = 120
+CLIENT_TWIPS = (16185, 10185)
+LABEL1_TWIPS = (6840, 9840, 2895, 255)
+IMAGE8_TWIPS = (1800, 360)
+STRIP_TWIPS = (120, 1920)
+HEADER_HEIGHT_TWIPS = 480
 
 # Limits for things that happen on their own time; reaching one is a failure, never a measure.
 LIMIT = 60
@@ -173,9 +183,9 @@ class Screen:
         self.wine.x("import", "-window", "root", path)
         return Image.open(path).convert("RGB")
 
-    def shot(self, name):
+    def shot(self, name, client=CLIENT):
         ox, oy = self.origin
-        return self.whole(name).crop((ox, oy, ox + CLIENT[0], oy + CLIENT[1]))
+        return self.whole(name).crop((ox, oy, ox + client[0], oy + client[1]))
 
     def key(self, name):
         # Keys go to the window under the pointer, which rests on the background.
@@ -240,6 +250,11 @@ STOPS_ON_TAB = [[], [], [], [stop_on_tab(3, "WebBrowser2", PANE_CLASS)],
 
 def close_to(a, b, tolerance):
     return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
+def pixels(twips, dpi):
+    """Twips to pixels at dpi, to the nearest pixel."""
+    return (twips * dpi + 720) // 1440
 
 
 def em_pixels(hundredths, dpi):
@@ -679,6 +694,63 @@ class Run:
         check(self.requests() == requests, f"requests {self.requests()}, expected {requests}")
         check(read_lines(self.opens) == opened, f"opened {read_lines(self.opens)}")
 
+    @contextlib.contextmanager
+    def screen_dpi(self, dpi):
+        """The prefix's screen resolution set to dpi for the programs started inside, then put back
+        as it was for the other tests of the shared prefix (they wait for this one: display lock).
+        Wine reads it when a program starts; the wineserver need not restart."""
+        key = r"HKCU\Control Panel\Desktop"
+        before = self.wine.run("reg", "query", key, "/v", "LogPixels", check_exit=False)
+        self.wine.run("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
+        try:
+            yield
+        finally:
+            old = [line.split()[-1] for line in before.stdout.splitlines() if "LogPixels" in line]
+            if before.returncode == 0 and old:
+                self.wine.run("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                              str(int(old[0], 16)), "/f")
+            else:
+                self.wine.run("reg", "delete", key, "/v", "LogPixels", "/f")
+
+    def scenario_window_120dpi(self):
+        """At 120 dots per inch the window, Label1's box and Label1's text all grow by 120/96, and
+        the strip's headers with them; pictures keep their natural size."""
+        dpi = LARGE_DPI
+        with self.screen_dpi(dpi):
+            self.start_program()
+            info = self.window()
+            client = tuple(pixels(t, dpi) for t in CLIENT_TWIPS)
+            got = (int(info["client_width"]), int(info["client_height"]))
+            check(got == client, f"client area {got} at {dpi} dpi, expected {client}")
+            screen = Screen(self.wine, self.work, (int(info["client_x"]), int(info["client_y"])))
+            screen.park()
+            button_face = self.system_colour(15)
+            checks = Checks(self.args.pictures, button_face,
+                            {i: self.system_colour(i) for i in TEXT_COLOURS}, dpi)
+            label1 = tuple(pixels(t, dpi) for t in LABEL1_TWIPS)
+            image8 = (pixels(IMAGE8_TWIPS[0], dpi), pixels(IMAGE8_TWIPS[1], dpi), 850, 100)
+            strip_x, strip_y = (pixels(t, dpi) for t in STRIP_TWIPS)
+            band = pixels(HEADER_HEIGHT_TWIPS, dpi)
+            deadline = time.monotonic() + LIMIT
+            while True:
+                checks.errors = []
+                shot = screen.shot(f"{dpi}dpi", client)
+                checks.label(shot, "Label1", label1, PURPLE)
+                checks.label_text(shot, "Label1", label1)
+                checks.picture(shot, "Image8", image8, PURPLE)
+                checks.colour_at(shot, (strip_x + 3, strip_y + band - 1), PALE_YELLOW,
+                                 "bottom of the active header", 12)
+                checks.colour_at(shot, (strip_x + 3, strip_y + band), button_face,
+                                 "the strip just below its headers")
+                if not checks.errors or time.monotonic() > deadline:
+                    checks.raise_if_any(f"the window at {dpi} dpi")
+                    break
+                time.sleep(0.2)
+            check(self.probe.query("close", TITLE) is not None,
+                  "the window could not be asked to close")
+            code = self.wait_exit()
+            check(code == 0, f"the program ended with exit code {code}")
+
     def error_box(self):
         return wait_for("the error message box", lambda: self.probe.query("box", BOX_CAPTION))
 
@@ -713,7 +785,8 @@ def main():
     for option in ("state", "work", "probe", "recorder", "server", "pictures", "program"):
         parser.add_argument(f"--{option}", required=True)
     parser.add_argument("--ports", type=int, nargs=3, required=True)
-    parser.add_argument("scenario", choices=["window", "input", "error-in-load", "error-in-timer"])
+    parser.add_argument("scenario", choices=["window", "input", "window-120dpi", "error-in-load",
+                                             "error-in-timer"])
     args = parser.parse_args()
     run = Run(args)
     try:
