@@ -636,7 +636,8 @@ class Run:
         requests = [self.request(self.site, "/cycling/"), self.request(self.scores, "/soft/")]
         check(self.wait_requests(2, "the start-up requests") == requests,
               f"start-up requests {self.requests()}")
-        checks = Checks(self.args.pictures, self.system_colour(15))
+        checks = Checks(self.args.pictures, self.system_colour(15),
+                        {i: self.system_colour(i) for i in TEXT_COLOURS})
         app_workspace = self.system_colour(12)
         self.expect_tab(screen, checks, 0, app_workspace)
 
