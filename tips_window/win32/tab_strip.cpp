@@ -41,7 +41,19 @@ bool TabStrip::Create(HWND parent, int id, const RECT& place, const TabStripConf
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
 }
 
-void TabStrip::AddTabControl(const std::string& name, HWND control) { controls_[name] = control; }
+namespace {
+
+void SetTabStop(HWND window, bool on) {
+  const LONG_PTR style = ::GetWindowLongPtrA(window, GWL_STYLE);
+  ::SetWindowLongPtrA(window, GWL_STYLE, on ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+}
+
+}  // namespace
+
+void TabStrip::AddTabControl(const std::string& name, HWND control, bool takesFocus, bool shown) {
+  controls_[name] = TabControl{control, takesFocus};
+  if (takesFocus) SetTabStop(control, shown);
+}
 
 int TabStrip::StripWidth() const {
   RECT client{};
@@ -63,11 +75,14 @@ int TabStrip::HeaderAt(POINT at) const {
 void TabStrip::MoveControl(const std::string& name, int dxPixels) const {
   auto found = controls_.find(name);
   if (found == controls_.end()) return;
+  const HWND control = found->second.window;
   RECT place{};
-  ::GetWindowRect(found->second, &place);
+  ::GetWindowRect(control, &place);
   ::MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&place), 2);
-  ::SetWindowPos(found->second, nullptr, place.left + dxPixels, place.top, 0, 0,
+  ::SetWindowPos(control, nullptr, place.left + dxPixels, place.top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Moved right it comes back onto its tab; moved left it leaves the screen.
+  if (found->second.takesFocus) SetTabStop(control, dxPixels > 0);
 }
 
 void TabStrip::SelectTab(int tab) {

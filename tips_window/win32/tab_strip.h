@@ -21,8 +21,10 @@ class TabStrip : public ControlWindow {
   // Its fonts, headers and moves are scaled for `dpi`, as the window's places are.
   bool Create(HWND parent, int id, const RECT& place, const TabStripConfig& config, int dpi);
 
-  // A control on one of the tabs, by designer name: the windows that a change of tab moves.
-  void AddTabControl(const std::string& name, HWND control);
+  // A control on one of the tabs, by designer name: the windows that a change of tab moves. One
+  // that takes the focus is a tab stop only while its tab is `shown`, so that no walk of the Tab
+  // key reaches it off the screen.
+  void AddTabControl(const std::string& name, HWND control, bool takesFocus, bool shown);
 
   int activeTab() const { return config_.activeTab; }
   // Makes `tab` the active tab (as a click on its header does); nothing happens for the active
@@ -42,7 +44,11 @@ class TabStrip : public ControlWindow {
 
   TabStripConfig config_;
   int dpi_ = kDesignDpi;
-  std::map<std::string, HWND> controls_;
+  struct TabControl {
+    HWND window = nullptr;
+    bool takesFocus = false;
+  };
+  std::map<std::string, TabControl> controls_;
   ScopedGdiObject activeFont_;
   ScopedGdiObject inactiveFont_;
   ScopedGdiObject background_;

@@ -530,6 +530,17 @@ class Run:
             screen.key(key)
             self.expect_focus(stop, f"{what}, after {step} x {key}")
 
+    def expect_dialog_walk_on(self, tab):
+        """The dialog manager's own Tab walk (what anything driving the window as a dialog sees)
+        stops only on shown controls: those of the window and of the active tab."""
+        walk = self.probe.query("tabwalk", TITLE)
+        check(walk is not None, "the dialog manager's Tab walk could not be read")
+        shown = [WEB_BROWSER1, XTAB1] + STOPS_ON_TAB[tab]
+        for name, stop in sorted(walk.items()):
+            kind, x, y = stop.rsplit(",", 2)
+            check((kind, (int(x), int(y))) in shown,
+                  f"on tab {tab} the dialog manager's Tab walk stops on {kind} at ({x}, {y})")
+
     def expect_focus_mark_change(self, screen, tab, reference, what):
         """The header of the active tab comes to differ from `reference` along the left edge of
         its focus rectangle: the rectangle has appeared or gone."""
@@ -645,6 +656,7 @@ class Run:
         # active header; on tab 0 every other stop lies on a hidden tab, so Tab and Shift+Tab
         # only ever alternate between the two.
         self.expect_focus(WEB_BROWSER1, "at start")
+        self.expect_dialog_walk_on(0)
         unfocused = screen.shot("tab0-unfocused")
         self.walk_focus(screen, "Tab", [XTAB1], "from the start")
         self.expect_focus_mark_change(screen, 0, unfocused, "a focus rectangle on header 0")
@@ -657,6 +669,7 @@ class Run:
             screen.key("Right")
             self.expect_tab(screen, checks, tab, app_workspace)
             self.expect_focus(XTAB1, f"after Right to tab {tab}")
+            self.expect_dialog_walk_on(tab)
             focused = screen.shot(f"tab{tab}-focused")
             self.walk_focus(screen, "Tab", STOPS_ON_TAB[tab] + [WEB_BROWSER1], f"on tab {tab}")
             self.expect_focus_mark_change(screen, tab, focused,
@@ -666,6 +679,7 @@ class Run:
                             [WEB_BROWSER1] + STOPS_ON_TAB[tab][::-1] + [XTAB1], f"on tab {tab}")
         screen.key("Left")
         self.expect_tab(screen, checks, 3, app_workspace)
+        self.expect_dialog_walk_on(3)
         screen.key("Right")
         self.expect_tab(screen, checks, 4, app_workspace)
 

@@ -3,6 +3,9 @@
 //                                area's origin on the screen, client size, visibility, frame
 //   window_probe focus TITLE     the window class and client-area place of the control that has the
 //                                keyboard focus in that window's thread
+//   window_probe tabwalk TITLE   the stops of the dialog manager's own Tab walk through that
+//                                window (GetNextDlgTabItem from its first stop, once round): the
+//                                class and client-area place of each, as stop<n>=CLASS,X,Y
 //   window_probe close TITLE     asks that window to close (WM_CLOSE)
 //   window_probe box CAPTION     a message box with that caption: its text and its owner's
 //                                visibility; then presses its OK button
@@ -52,6 +55,24 @@ int Focus(const char* title) {
   return 0;
 }
 
+int TabWalk(const char* title) {
+  HWND window = ::FindWindowA(nullptr, title);
+  if (!window) return 1;
+  HWND first = ::GetNextDlgTabItem(window, nullptr, FALSE);
+  HWND stop = first;
+  for (int n = 0; stop && n < 64; ++n) {
+    char className[256] = {};
+    ::GetClassNameA(stop, className, sizeof className);
+    RECT place{};
+    ::GetWindowRect(stop, &place);
+    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+    std::printf("stop%d=%s,%ld,%ld\n", n, className, place.left, place.top);
+    stop = ::GetNextDlgTabItem(window, stop, FALSE);
+    if (stop == first) break;
+  }
+  return 0;
+}
+
 int Close(const char* title) {
   HWND window = ::FindWindowA(nullptr, title);
   if (!window) return 1;
@@ -89,6 +110,7 @@ int main(int argc, char** argv) {
   const char* command = argv[1];
   if (std::strcmp(command, "window") == 0) return Window(argv[2]);
   if (std::strcmp(command, "focus") == 0) return Focus(argv[2]);
+  if (std::strcmp(command, "tabwalk") == 0) return TabWalk(argv[2]);
   if (std::strcmp(command, "close") == 0) return Close(argv[2]);
   if (std::strcmp(command, "box") == 0) return Box(argv[2]);
   if (std::strcmp(command, "syscolor") == 0) return SysColor(argv[2]);
