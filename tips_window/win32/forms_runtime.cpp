@@ -193,6 +193,18 @@ bool FormsRuntime::OnTabKey(const MSG& message) const {
   return true;
 }
 
+bool FormsRuntime::OnReturnKey(const MSG& message) const {
+  // The dialog manager sends Enter to the default button only, and a window that is no dialog has
+  // none: the button with the focus is the one Enter chooses.
+  if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN) return false;
+  if (!::IsChild(form_.window(), message.hwnd)) return false;
+  const LRESULT code = ::SendMessageA(message.hwnd, WM_GETDLGCODE, message.wParam,
+                                      reinterpret_cast<LPARAM>(&message));
+  if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) return false;
+  ::SendMessageA(message.hwnd, BM_CLICK, 0, 0);
+  return true;
+}
+
 BrowserPane* FormsRuntime::Pane(std::string_view name) const {
   auto found = panes_.find(name);
   return found == panes_.end() ? nullptr : found->second.get();
@@ -249,7 +261,9 @@ int FormsRuntime::Run(DunvelloForm& form) {
   }
   MSG message{};
   while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
-    if (OnTabKey(message) || ::IsDialogMessageA(form_.window(), &message)) continue;
+    if (OnTabKey(message) || OnReturnKey(message) || ::IsDialogMessageA(form_.window(), &message)) {
+      continue;
+    }
     ::TranslateMessage(&message);
     ::DispatchMessageA(&message);
   }

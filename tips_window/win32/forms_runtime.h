@@ -69,6 +69,8 @@ class FormsRuntime {
   // Moves the focus for Tab and Shift+Tab; false for every other message, and for a Tab that the
   // control with the focus wants itself.
   bool OnTabKey(const MSG& message) const;
+  // Enter on a push button with the focus clicks it, as in a dialog; false for every other message.
+  bool OnReturnKey(const MSG& message) const;
   void Raise(std::string_view control, std::string_view event);
   void OnControlEvent(int controlId, std::string_view event);
   void OnTimer(UINT_PTR timerId);

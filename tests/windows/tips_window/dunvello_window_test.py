@@ -683,6 +683,14 @@ class Run:
         screen.key("Right")
         self.expect_tab(screen, checks, 4, app_workspace)
 
+        # On the button, Enter and Space each click it once.
+        self.walk_focus(screen, "Tab", STOPS_ON_TAB[4], "to the button")
+        for key in ("Return", "space"):
+            screen.key(key)
+            requests.append(self.request(self.site, "/ski/"))
+            got = self.wait_requests(len(requests), f"the request of {key} on the button")
+            check(got == requests, f"after {key} on the button the panes requested {got}")
+
         # A double-click is one click: the second press does nothing.
         games = dict(GAMES)
         for double, single in [("Label6", "Label7"), ("Command1", "Label8")]:
@@ -694,8 +702,12 @@ class Run:
             self.expect_one_each(screen, centre(on_strip(TABS[4][double])),
                                  centre(on_strip(TABS[4][single])), self.wait_requests,
                                  requests, f"requests after a double-click on {double}")
+        # The button had the focus; a click on a header hides it with its tab, and the focus goes to
+        # the strip, where Space clicks nothing.
         screen.click(*centre(header_rect(0)))
         self.expect_tab(screen, checks, 0, app_workspace)
+        self.expect_focus(XTAB1, "after a click on header 0")
+        screen.key("space")
         opened = [self.site_address("/impressive-olympic-figures/"),
                   self.site_address("/top-football-matches/")]
         self.expect_one_each(screen, centre(on_strip(TABS[0]["Image1"])),
