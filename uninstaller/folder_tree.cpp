@@ -81,11 +81,23 @@ void DeleteTree(System& system, const std::u16string& folder, std::uint32_t attr
   Guarded([&] { RemoveFolder(system, folder, attributes); });
 }
 
+// A full path written so that the system takes it as it stands ("\\?\C:\...",
+// "\\?\UNC\server\share\..."): a name below it keeps its trailing periods and spaces, so that
+// "x." is never read as "x" (which may be a link out of the folder), and no length limit applies.
+std::string AsItStands(const std::string& folder) {
+  if (!IsFullyQualifiedPath(folder)) return folder;
+  std::string path = folder;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path[0] == '\\' ? "\\\\?\\UNC\\" + path.substr(2) : "\\\\?\\" + path;
+}
+
 }  // namespace
 
 void DeleteFolderTree(System& system, const std::string& folder) {
-  // Converted once: below it every path is made of real names only.
-  const std::u16string wide = system.MultiByteToWideChar(kAnsiCodePage, folder);
+  // Converted once: below it every path is made of real names only, each taken as it stands.
+  const std::u16string wide = system.MultiByteToWideChar(kAnsiCodePage, AsItStands(folder));
   const std::uint32_t attributes = system.GetFileAttributesW(wide);
   if (attributes != kInvalidFileAttributes && (attributes & kAttributeReparsePoint) != 0) {
     RemoveLink(system, wide);

@@ -10,9 +10,10 @@
 
 namespace uninstaller {
 
-// Depth first; one message pump per file, none per folder. `folder` (ANSI text) is converted once;
-// below it every entry is handled by its real (Unicode) name, so that no name, however it would
-// read in ANSI, leads out of the folder. A folder link (an entry with the reparse-point attribute)
+// Depth first; one message pump per file, none per folder. `folder` (ANSI text, a full path as
+// GetFullPathNameA gives it) is converted once; below it every entry is handled by its real
+// (Unicode) name, taken as it stands, so that no name, however it would read in ANSI or by the
+// usual path rules, leads out of the folder. A folder link (an entry with the reparse-point attribute)
 // is never entered: the link itself is removed and its target left alone, and so is `folder`
 // itself when it is such a link.
 void DeleteFolderTree(System& system, const std::string& folder);

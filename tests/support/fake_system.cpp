@@ -179,6 +179,11 @@ bool IsDriveRoot(const std::string& path) {
   return path.size() == 3 && IsLetter(path[0]) && path[1] == ':' && path[2] == '\\';
 }
 
+// A full path, written so that it is taken as it stands ("\\?\C:\...", "\\?\UNC\server\...").
+std::string AsItStands(const std::string& full) {
+  return StartsWith(full, "\\\\") ? "\\\\?\\UNC\\" + full.substr(2) : "\\\\?\\" + full;
+}
+
 // The code points of UTF-8 text (the fake keeps every name as UTF-8).
 std::u32string CodePoints(const std::string& utf8) {
   std::u32string out;
@@ -315,7 +320,7 @@ void FakeSystem::AddFile(const std::string& path, const std::string& content,
                          std::uint32_t attributes) {
   const std::string key = Key(path);
   const std::string parent = ParentOf(key);
-  if (parent.size() > 2) AddFolder(parent);
+  if (parent.size() > 2) AddFolder(AsItStands(parent));
   files[key] = content;
   fileAttributes[key] = attributes;
 }
@@ -323,8 +328,8 @@ void FakeSystem::AddFile(const std::string& path, const std::string& content,
 void FakeSystem::AddFolder(const std::string& path, std::uint32_t attributes) {
   const std::string key = Key(path);
   const std::string parent = ParentOf(key);
-  if (parent.size() > 2 && !HasFolder(parent)) AddFolder(parent);
-  if (!HasFolder(key)) folders[key] = attributes;
+  if (parent.size() > 2 && !HasFolder(AsItStands(parent))) AddFolder(AsItStands(parent));
+  if (!HasFolder(AsItStands(key))) folders[key] = attributes;
 }
 
 bool FakeSystem::HasFile(const std::string& path) const { return files.count(Resolve(path)) != 0; }
@@ -334,7 +339,16 @@ bool FakeSystem::HasFolder(const std::string& path) const {
 }
 
 std::string FakeSystem::Key(const std::string& path) const {
-  std::string full = FullPathOf(path, currentDirectory);
+  // "\\?\" asks for the path as it stands: no "/" read as "\", no part dropped or trimmed.
+  std::string full;
+  if (StartsWith(path, "\\\\?\\UNC\\")) {
+    full = "\\\\" + path.substr(8);
+  } else if (StartsWith(path, "\\\\?\\") && path.size() >= 7 && IsLetter(path[4]) && path[5] == ':' &&
+             path[6] == '\\') {
+    full = path.substr(4);
+  } else {
+    full = FullPathOf(path, currentDirectory);
+  }
   while (full.size() > 1 && full.back() == '\\' && !IsDriveRoot(full)) full.pop_back();
   return full;
 }
@@ -532,11 +546,14 @@ uninstaller::FindHandle FakeSystem::FindFirstFileW(const std::u16string& pattern
   const std::string text = Utf8FromWide(pattern);
   calls.push_back("FindFirstFileW " + text);
   const std::string suffix = "\\*.*";
-  if (text.size() < suffix.size() ||
-      text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0) {
+  // The whole pattern is resolved, as Windows resolves it: a folder link's target is listed.
+  const std::string resolved = Resolve(text);
+  if (resolved.size() < suffix.size() ||
+      resolved.compare(resolved.size() - suffix.size(), suffix.size(), suffix) != 0) {
     return uninstaller::kInvalidHandleValue;
   }
-  const std::string folder = Resolve(text.substr(0, text.size() - suffix.size()));
+  std::string folder = resolved.substr(0, resolved.size() - suffix.size());
+  if (folder.size() == 2 && folder[1] == ':') folder += '\\';
   if (!IsFolder(folder)) return uninstaller::kInvalidHandleValue;
   const uninstaller::FindHandle handle = 0xA000 + nextHandle_++;
   finds_[handle] = {List(folder), 0};

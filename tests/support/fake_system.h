@@ -32,8 +32,9 @@ class FakeSystem : public uninstaller::System {
   // Names are kept as UTF-8, so that a name may hold what no ANSI code page does ("．．＼x", "名");
   // the "A" functions read their text in the fake's code page (each byte the character of that
   // number, as its MultiByteToWideChar reads it), the "W" functions take the real names.
-  // Paths are taken as Windows takes them: "/" as "\", "." and ".." parts resolved, a path without
-  // a drive from `currentDirectory`; every drive letter has a root folder. Like Windows, the fake
+  // Paths are taken as Windows takes them: "/" as "\", "." and ".." parts resolved, trailing
+  // periods trimmed as Wine trims them, a path without a drive from `currentDirectory`; a path
+  // after "\\?\" as it stands. Every drive letter has a root folder. Like Windows, the fake
   // refuses to remove a read-only folder.
   std::map<std::string, std::string, PathLess> files;
   std::map<std::string, std::uint32_t, PathLess> fileAttributes;

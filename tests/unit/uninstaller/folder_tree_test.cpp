@@ -30,12 +30,12 @@ TEST(DeleteFolderTree, ResetsEveryFileThatIsNotArchiveOnlyAndRemovesTheWholeTree
   EXPECT_EQ(system.pumps, 6);  // one per file, none per folder
   EXPECT_EQ(system.CallsStartingWith({"SetFileAttributesW"}),
             (std::vector<std::string>{
-                "SetFileAttributesW C:\\App\\Hidden\\deep\\inner.txt 32",
-                "SetFileAttributesW C:\\App\\ReadOnly 128",  // refused while read-only
-                "SetFileAttributesW C:\\App\\hidden.txt 32",
-                "SetFileAttributesW C:\\App\\normal.dat 32",
-                "SetFileAttributesW C:\\App\\readonly.txt 32",
-                "SetFileAttributesW C:\\App\\system.dll 32",
+                "SetFileAttributesW \\\\?\\C:\\App\\Hidden\\deep\\inner.txt 32",
+                "SetFileAttributesW \\\\?\\C:\\App\\ReadOnly 128",  // refused while read-only
+                "SetFileAttributesW \\\\?\\C:\\App\\hidden.txt 32",
+                "SetFileAttributesW \\\\?\\C:\\App\\normal.dat 32",
+                "SetFileAttributesW \\\\?\\C:\\App\\readonly.txt 32",
+                "SetFileAttributesW \\\\?\\C:\\App\\system.dll 32",
             }));
   EXPECT_EQ(system.folders.at("C:\\Other"), 0x10u);  // folders keep their attributes
   EXPECT_EQ(system.findsHeld, 0);
@@ -54,10 +54,10 @@ TEST(DeleteFolderTree, PumpsBeforeTouchingEachFileAndRemovesSubfoldersDepthFirst
   }
   EXPECT_EQ(order, (std::vector<std::string>{
                        "ProcessMessages",
-                       "SetFileAttributesW C:\\App\\Sub\\a.txt 32",
-                       "DeleteFileW C:\\App\\Sub\\a.txt",
-                       "RemoveDirectoryW C:\\App\\Sub",
-                       "RemoveDirectoryW C:\\App",
+                       "SetFileAttributesW \\\\?\\C:\\App\\Sub\\a.txt 32",
+                       "DeleteFileW \\\\?\\C:\\App\\Sub\\a.txt",
+                       "RemoveDirectoryW \\\\?\\C:\\App\\Sub",
+                       "RemoveDirectoryW \\\\?\\C:\\App",
                    }));
 }
 
@@ -105,8 +105,8 @@ TEST(DeleteFolderTree, RemovesFolderLinksWithoutEnteringThem) {
   EXPECT_TRUE(system.HasFile("C:\\Shared\\precious.txt"));
   EXPECT_EQ(system.fileAttributes.at("C:\\Shared\\precious.txt"), 0x21u);
   EXPECT_TRUE(system.HasFolder("C:\\Shared\\Inner"));
-  EXPECT_TRUE(system.CallsStartingWith({"FindFirstFileW C:\\App\\Link"}).empty());
-  EXPECT_TRUE(system.CallsStartingWith({"FindFirstFileW C:\\Group"}).empty());
+  EXPECT_TRUE(system.CallsStartingWith({"FindFirstFileW \\\\?\\C:\\App\\Link"}).empty());
+  EXPECT_TRUE(system.CallsStartingWith({"FindFirstFileW \\\\?\\C:\\Group"}).empty());
 }
 
 TEST(DeleteFolderTree, AReadOnlyFolderLosesThatAttributeOnlyToBeRemoved) {
@@ -161,14 +161,43 @@ TEST(DeleteFolderTree, EveryEntryIsHandledByItsRealNameNeverByItsAnsiLookAlike) 
   EXPECT_EQ(system.findsHeld, 0);
 }
 
+TEST(DeleteFolderTree, NamesThatThePathRulesWouldChangeAreTakenAsTheyStand) {
+  fake::FakeSystem system;
+  system.AddFile("C:\\Outside\\keep.txt");
+  system.AddFile("C:\\Outside\\Sub\\keep2.txt");
+  // A folder link "x" that leads out of the folder, and beside it a real folder "x.": the usual
+  // rules read a path through "x." as one through "x", and so through the link.
+  system.links["C:\\Inst\\x"] = "C:\\Outside";
+  system.AddFile("\\\\?\\C:\\Inst\\x.\\mine.txt");
+  // Names that those rules trim or take for "..": trailing periods and spaces, three periods.
+  system.AddFile("\\\\?\\C:\\Inst\\a \\f.txt");
+  system.AddFile("\\\\?\\C:\\Inst\\...\\f.txt");
+  system.AddFile("\\\\?\\C:\\Inst\\b.");
+  system.AddFile("\\\\?\\C:\\Inst\\c ");
+
+  DeleteFolderTree(system, "C:\\Inst");
+
+  EXPECT_TRUE(system.HasFile("C:\\Outside\\keep.txt"));
+  EXPECT_TRUE(system.HasFile("C:\\Outside\\Sub\\keep2.txt"));
+  EXPECT_FALSE(system.HasFolder("C:\\Inst"));
+  EXPECT_TRUE(system.links.empty());
+  EXPECT_EQ(system.files.size(), 2u);
+  EXPECT_EQ(system.findsHeld, 0);
+}
+
 TEST(DeleteFolderTree, AMissingOrEmptyFolder) {
   fake::FakeSystem system;
   system.AddFolder("C:\\Empty");
+  system.AddFolder("\\\\Server\\Share\\Empty");
   DeleteFolderTree(system, "C:\\Empty");
   DeleteFolderTree(system, "C:\\Missing");
+  DeleteFolderTree(system, "\\\\Server\\Share\\Empty");
   EXPECT_FALSE(system.HasFolder("C:\\Empty"));
+  EXPECT_FALSE(system.HasFolder("\\\\Server\\Share\\Empty"));
   EXPECT_EQ(system.CallsStartingWith({"RemoveDirectoryW"}),
-            (std::vector<std::string>{"RemoveDirectoryW C:\\Empty", "RemoveDirectoryW C:\\Missing"}));
+            (std::vector<std::string>{"RemoveDirectoryW \\\\?\\C:\\Empty",
+                                      "RemoveDirectoryW \\\\?\\C:\\Missing",
+                                      "RemoveDirectoryW \\\\?\\UNC\\Server\\Share\\Empty"}));
   EXPECT_EQ(system.findsHeld, 0);
 }
 

@@ -113,7 +113,7 @@ TEST_F(DriverTest, RunsTheElevenStepsInOrderAndDirectionWithWhatFollowsEach) {
                 pump,
                 "entry ExecAfterUninstall ExecAfterUninstall-1",
                 "entry ExecAfterUninstall ExecAfterUninstall-2", pump,
-                pump, "DeleteFileW C:\\Inst\\x.txt", "RemoveDirectoryW C:\\Inst",
+                pump, "DeleteFileW \\\\?\\C:\\Inst\\x.txt", "RemoveDirectoryW \\\\?\\C:\\Inst",
                 "Wow64RevertWow64FsRedirection 119",
                 "SetProgressBarPosition 100", pump, "Sleep 100",
                 pump, "CreateFileAndWriteA C:\\Temp\\QXCommand.bat",

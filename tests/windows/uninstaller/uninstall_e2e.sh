@@ -151,8 +151,11 @@ if [ "$scenario" = force-guard ]; then
   echo marker >"$root/marker.txt"
 fi
 chmod a-w "$root/App/readonly.txt" "$root/Shared/readonly-listed.txt"
-# A folder link inside the installation folder that points outside it.
+# A folder link inside the installation folder that points outside it, and beside it a folder
+# "link." that the usual path rules would read as the link.
 ln -s "$outside" "$root/App/Data/link"
+mkdir -p "$root/App/Data/link."
+echo planted >"$root/App/Data/link./inner.txt"
 # Names that an ANSI listing turns into paths out of the installation folder: in App/Data, the
 # full-width file "．．＼．．＼outside＼keep1.txt" and folder "．．＼．．＼outside" read as
 # "..\..\outside..." and lead to $root/outside. And a name that the code page cannot hold ("名前").

@@ -165,6 +165,39 @@ TEST_F(PortOnThePlatform, AFolderMarkedReadOnlyGoesWithItsTree) {
   EXPECT_EQ(system_.GetFileAttributesA(tree), uninstaller::kInvalidFileAttributes);
 }
 
+TEST_F(PortOnThePlatform, NamesThatThePathRulesWouldChangeGoWithTheirTree) {
+  // Made by their real names, as anyone who can write into the folder can make them: a folder "a."
+  // (the usual rules read "tree\a.\x" as "tree\a\x"), one "b " and one "..." each holding a
+  // file, and files "c." and "d ".
+  const std::u16string tree = u"\\\\?\\" + Wide(folder_ + "\\tree");
+  std::vector<std::u16string> made;  // removed at the end whatever the outcome: no other call can
+  const auto make = [&](const std::u16string& name, bool folder) {
+    const std::u16string path = tree + u"\\" + name;
+    made.push_back(path);
+    if (folder) {
+      ASSERT_TRUE(::CreateDirectoryW(reinterpret_cast<const wchar_t*>(path.c_str()), nullptr));
+      return;
+    }
+    const HANDLE file = ::CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_WRITE,
+                                      0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ::CloseHandle(file);
+  };
+  make(u"", true);
+  for (const char16_t* name : {u"a.", u"b ", u"..."}) {
+    make(name, true);
+    make(name + std::u16string(u"\\f.txt"), false);
+  }
+  make(u"c.", false);
+  make(u"d ", false);
+
+  uninstaller::DeleteFolderTree(system_, folder_ + "\\tree");
+  EXPECT_EQ(system_.GetFileAttributesW(tree), uninstaller::kInvalidFileAttributes);
+  for (auto path = made.rbegin(); path != made.rend(); ++path) {
+    if (!system_.DeleteFileW(*path)) system_.RemoveDirectoryW(*path);
+  }
+}
+
 TEST_F(PortOnThePlatform, ShortNamesAreMadeLongOnlyForPathsThatExist) {
   const std::string longFolder = folder_ + "\\a long folder name";
   ASSERT_TRUE(::CreateDirectoryA(longFolder.c_str(), nullptr));
