@@ -1,5 +1,6 @@
 #include "system_entries.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "entry_fields.h"
@@ -41,8 +42,11 @@ bool IsFullPath(const std::string& path) {
 // A server named by its full path is loaded with its own folder searched first for the DLLs it
 // imports (the uninstaller's own folder is the temporary folder); any other name as it stands.
 GuardedCall LoadServer(System& system, const std::string& path, ModuleHandle& module) {
-  if (IsFullPath(path)) return system.LoadLibraryExA(path, kLoadWithAlteredSearchPath, module);
-  return system.LoadLibraryA(path, module);
+  if (!IsFullPath(path)) return system.LoadLibraryA(path, module);
+  // The loader finds that folder by the last backslash only.
+  std::string withBackslashes = path;
+  std::replace(withBackslashes.begin(), withBackslashes.end(), '/', '\\');
+  return system.LoadLibraryExA(withBackslashes, kLoadWithAlteredSearchPath, module);
 }
 
 // Steps of the server's unregistration; false when the handler returns without pumping.

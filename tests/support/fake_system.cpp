@@ -1151,11 +1151,18 @@ uninstaller::GuardedCall FakeSystem::LoadLibraryA(const std::string& fileName,
                                                   uninstaller::ModuleHandle& module) {
   calls.push_back("LoadLibraryA " + fileName);
   module = 0;
-  const auto found = libraries.find(fileName);
+  // A library named by a path is found by any spelling of that path, as the loader finds its file.
+  auto found = libraries.find(fileName);
+  const auto isPath = [](const std::string& name) { return name.find_first_of("\\/") != std::string::npos; };
+  for (auto it = libraries.begin(); found == libraries.end() && it != libraries.end(); ++it) {
+    if (isPath(fileName) && isPath(it->first) && PathLess::Equal(Key(it->first), Key(fileName))) {
+      found = it;
+    }
+  }
   if (found == libraries.end()) return uninstaller::GuardedCall::Returned;
   if (found->second.loadFaults) return uninstaller::GuardedCall::Faulted;
   module = 0xC000 + 0x10 * nextHandle_++;
-  modules_[module] = fileName;
+  modules_[module] = found->first;
   ++found->second.loadCount;
   return uninstaller::GuardedCall::Returned;
 }

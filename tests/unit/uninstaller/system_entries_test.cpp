@@ -105,7 +105,10 @@ TEST_F(ActiveXTest, AServerNamedByItsFullPathIsLoadedWithItsFolderSearchedFirst)
     std::string load;
   } rows[] = {
       {"C:\\App\\server.dll", "LoadLibraryExA C:\\App\\server.dll 8"},
-      {"d:/App/server.dll", "LoadLibraryExA d:/App/server.dll 8"},
+      // The loader takes the server's folder for the search only from a backslash.
+      {"d:/App/server.dll", "LoadLibraryExA d:\\App\\server.dll 8"},
+      {"C:\\App/Sub/server.dll", "LoadLibraryExA C:\\App\\Sub\\server.dll 8"},
+      {"//host/share/server.dll", "LoadLibraryExA \\\\host\\share\\server.dll 8"},
       {"\\\\host\\share\\server.dll", "LoadLibraryExA \\\\host\\share\\server.dll 8"},
       {"\\\\?\\C:\\App\\server.dll", "LoadLibraryExA \\\\?\\C:\\App\\server.dll 8"},
       {"server.dll", "LoadLibraryA server.dll"},

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -169,15 +170,25 @@ TEST_F(SystemEntriesTest, ServerEntriesCallTheExportOnceAndTheRunGoesOnAfterAFau
 
 // The server's own DLLs lie beside it, in a folder that is neither the current folder nor the
 // program's: the loader must look there.
+// The loader finds the folder to search by the path's last backslash: a full path written with
+// slashes must lead there too.
 TEST_F(SystemEntriesTest, ServerEntryFindsTheDllsBesideTheServer) {
-  CopyIn("beside\\server_dependency.dll", "server_dependency.dll");
-  const std::string server = CopyIn("server_imports.dll", "imports.dll");
-  Register(server);
-  uninstaller::UnregisterActiveXEntry(system_, state_, server);
-  EXPECT_EQ(ReadAll(server + ".calls"), "DllUnregisterServer\n");
-  EXPECT_FALSE(Registered(server));
-  EXPECT_EQ(::GetModuleHandleA(server.c_str()), nullptr) << "freed after unregistering";
-  ::RegDeleteKeyA(HKEY_CURRENT_USER, RegistrationKey(server).c_str());
+  for (const bool slashes : {false, true}) {
+    SCOPED_TRACE(slashes ? "written with slashes" : "written with backslashes");
+    const std::string folder = slashes ? "slashes" : "backslashes";
+    ASSERT_TRUE(::CreateDirectoryA((folder_ / folder).c_str(), nullptr));
+    CopyIn("beside\\server_dependency.dll", folder + "\\server_dependency.dll");
+    const std::string server = CopyIn("server_imports.dll", folder + "\\imports-" + folder + ".dll");
+    std::string entry = server;
+    if (slashes) std::replace(entry.begin(), entry.end(), '\\', '/');
+    ASSERT_EQ(::GetModuleHandleA("server_dependency.dll"), nullptr);
+    Register(server);
+    uninstaller::UnregisterActiveXEntry(system_, state_, entry);
+    EXPECT_EQ(ReadAll(server + ".calls"), "DllUnregisterServer\n");
+    EXPECT_FALSE(Registered(server));
+    EXPECT_EQ(::GetModuleHandleA(server.c_str()), nullptr) << "freed after unregistering";
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, RegistrationKey(server).c_str());
+  }
 }
 
 TEST_F(SystemEntriesTest, PortReportsAFaultInTheServersExport) {
