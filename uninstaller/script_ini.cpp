@@ -109,19 +109,46 @@ bool ScriptIni::ReadBool(const std::string& section, const std::string& key,
   return number != 0;
 }
 
-void ScriptIni::ReadSection(const std::string& section, std::vector<std::string>& keys) const {
+namespace {
+
+// The key list that read(size, buffer) gives; false when a read gave false.
+template <typename Read>
+bool ReadKeyList(Read read, std::vector<std::string>& keys) {
   keys.clear();
   // A list cut by the platform comes back exactly two short of the buffer: grow and ask again, so that
   // no entry of a large script is left behind.
   constexpr std::uint32_t kLargestBuffer = 1u << 28;
-  std::uint32_t size = kKeyListBufferSize;
+  std::uint32_t size = ScriptIni::kKeyListBufferSize;
   std::string buffer;
   for (;;) {
-    buffer = system_.GetPrivateProfileStringA(section, nullptr, "", size, fileName_);
+    if (!read(size, buffer)) return false;
     if (buffer.size() + 2 < size || size >= kLargestBuffer) break;
     size *= 2;
   }
   keys = SplitKeyList(buffer);
+  return true;
+}
+
+}  // namespace
+
+void ScriptIni::ReadSection(const std::string& section, std::vector<std::string>& keys) const {
+  ReadKeyList(
+      [&](std::uint32_t size, std::string& buffer) {
+        buffer = system_.GetPrivateProfileStringA(section, nullptr, "", size, fileName_);
+        return true;
+      },
+      keys);
+}
+
+GuardedCall ScriptIni::ReadSectionUnderGuard(const std::string& section,
+                                             std::vector<std::string>& keys) const {
+  const bool returned = ReadKeyList(
+      [&](std::uint32_t size, std::string& buffer) {
+        return system_.GetPrivateProfileStringA(section, nullptr, "", size, fileName_, buffer) ==
+               GuardedCall::Returned;
+      },
+      keys);
+  return returned ? GuardedCall::Returned : GuardedCall::Faulted;
 }
 
 }  // namespace uninstaller

@@ -35,6 +35,10 @@ class ScriptIni {
   bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;
   // Fills `keys` with every key name of the section, in file order.
   void ReadSection(const std::string& section, std::vector<std::string>& keys) const;
+  // The same for an INI file that an entry names, read under the port's fault guard: Faulted, and
+  // `keys` empty, when the system's profile code faulted.
+  GuardedCall ReadSectionUnderGuard(const std::string& section,
+                                    std::vector<std::string>& keys) const;
 
   const std::string& FileName() const { return fileName_; }
 

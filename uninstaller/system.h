@@ -316,6 +316,11 @@ class System {
   virtual GuardedCall UnRegisterTypeLib(const Guid& libId, std::uint16_t majorVersion,
                                         std::uint16_t minorVersion, std::uint32_t lcid,
                                         std::int32_t syskind, std::int32_t& result) = 0;
+  // GetPrivateProfileStringA of an INI file that an entry names (see above); `text` is what it
+  // copied, when it Returned.
+  virtual GuardedCall GetPrivateProfileStringA(const std::string& section, const char* key,
+                                               const std::string& defaultValue, std::uint32_t size,
+                                               const std::string& fileName, std::string& text) = 0;
   // WritePrivateProfileStringA; a null `section`, `key` or `value` is passed as null (a null value
   // deletes the key; all three null flush the system's cached copy of the file). `written` is its
   // result.

@@ -95,11 +95,11 @@ bool SameName(System& system, const std::string& a, const std::string& b) {
 void DeleteIniKey(System& system, const std::string& file, const std::string& section,
                   const std::string& key) {
   std::vector<std::string> keys;
-  ScriptIni(system, file).ReadSection(section, keys);
+  // A fault in the system's profile code abandons the entry.
+  if (ScriptIni(system, file).ReadSectionUnderGuard(section, keys) == GuardedCall::Faulted) return;
   bool written = false;
   for (const std::string& name : keys) {
     if (SameName(system, name, key)) {
-      // A fault in the system's profile code abandons the entry.
       if (system.WritePrivateProfileStringA(section.c_str(), key.c_str(), nullptr, file, written) ==
           GuardedCall::Faulted) {
         return;

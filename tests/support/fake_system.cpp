@@ -1260,6 +1260,21 @@ uninstaller::GuardedCall FakeSystem::UnRegisterTypeLib(const uninstaller::Guid& 
   return uninstaller::GuardedCall::Returned;
 }
 
+uninstaller::GuardedCall FakeSystem::GetPrivateProfileStringA(const std::string& section,
+                                                             const char* key,
+                                                             const std::string& defaultValue,
+                                                             std::uint32_t size,
+                                                             const std::string& fileName,
+                                                             std::string& text) {
+  // Logged as the plain read; a read that faults gives nothing.
+  const std::string read = GetPrivateProfileStringA(section, key, defaultValue, size, fileName);
+  for (const std::string& faulting : faultingCalls) {
+    if (StartsWith(calls.back(), faulting)) return uninstaller::GuardedCall::Faulted;
+  }
+  text = read;
+  return uninstaller::GuardedCall::Returned;
+}
+
 uninstaller::GuardedCall FakeSystem::WritePrivateProfileStringA(const char* section,
                                                                 const char* key,
                                                                 const char* value,

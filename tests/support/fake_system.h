@@ -200,7 +200,7 @@ class FakeSystem : public uninstaller::System {
   std::set<std::string> loadedFonts;
 
   // --- Guarded calls whose code faults: a call whose line in `calls` starts with one of these
-  // gives GuardedCall::Faulted and does nothing else (fonts, type libraries, INI writes).
+  // gives GuardedCall::Faulted and does nothing else (fonts, type libraries, INI files).
   std::vector<std::string> faultingCalls;
 
   // --- Libraries that LoadLibraryA can load, by the path given.
@@ -376,6 +376,10 @@ class FakeSystem : public uninstaller::System {
                                              std::uint16_t majorVersion,
                                              std::uint16_t minorVersion, std::uint32_t lcid,
                                              std::int32_t syskind, std::int32_t& result) override;
+  uninstaller::GuardedCall GetPrivateProfileStringA(const std::string& section, const char* key,
+                                                    const std::string& defaultValue,
+                                                    std::uint32_t size, const std::string& fileName,
+                                                    std::string& text) override;
   uninstaller::GuardedCall WritePrivateProfileStringA(const char* section, const char* key,
                                                       const char* value,
                                                       const std::string& fileName,

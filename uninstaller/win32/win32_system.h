@@ -142,6 +142,9 @@ class Win32System : public System {
   GuardedCall UnRegisterTypeLib(const Guid& libId, std::uint16_t majorVersion,
                                 std::uint16_t minorVersion, std::uint32_t lcid,
                                 std::int32_t syskind, std::int32_t& result) override;
+  GuardedCall GetPrivateProfileStringA(const std::string& section, const char* key,
+                                       const std::string& defaultValue, std::uint32_t size,
+                                       const std::string& fileName, std::string& text) override;
   GuardedCall WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                          const std::string& fileName, bool& written) override;
 };

@@ -289,6 +289,20 @@ GuardedCall Win32System::UnRegisterTypeLib(const Guid& libId, std::uint16_t majo
   return GuardedCall::Returned;
 }
 
+GuardedCall Win32System::GetPrivateProfileStringA(const std::string& section, const char* key,
+                                                  const std::string& defaultValue,
+                                                  std::uint32_t size, const std::string& fileName,
+                                                  std::string& text) {
+  std::string copied;
+  // The system reads the file's contents inside the call.
+  if (!CallCatchingFaults(
+          [&] { copied = GetPrivateProfileStringA(section, key, defaultValue, size, fileName); })) {
+    return GuardedCall::Faulted;
+  }
+  text = std::move(copied);
+  return GuardedCall::Returned;
+}
+
 GuardedCall Win32System::WritePrivateProfileStringA(const char* section, const char* key,
                                                     const char* value, const std::string& fileName,
                                                     bool& written) {

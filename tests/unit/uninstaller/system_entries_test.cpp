@@ -312,18 +312,32 @@ TEST_F(IniValueTest, TheFieldsStayInEntryFieldsAndTheFileIsFlushedAfterTheDeleti
                 "WritePrivateProfileStringA (null) (null) (null) C:\\App\\app.ini"}));
 }
 
-// A fault in the system's profile code while deleting the key abandons the entry: the file is not
-// flushed, messages are still pumped, and the next entry is handled.
+// A fault in the system's profile code, while listing the file's keys or while deleting the key,
+// abandons the entry: the file is not flushed, messages are still pumped, and the next entry is
+// handled.
 TEST_F(IniValueTest, AFaultInTheSystemsProfileCodeAbandonsTheEntry) {
-  system_.faultingCalls = {"WritePrivateProfileStringA Settings Path"};
-  EXPECT_NO_THROW(Run("C:\\App\\app.ini*?Settings*?Path"));
-  EXPECT_EQ(system_.CallsStartingWith({"WritePrivateProfileStringA"}),
-            (std::vector<std::string>{
-                "WritePrivateProfileStringA Settings Path (null) C:\\App\\app.ini"}));
-  EXPECT_EQ(system_.pumps, 1);
-  Run("C:\\App\\app.ini*?Settings*?Other");
-  EXPECT_EQ(system_.files[kIni], "[Settings]\r\nPath=C:\\App\r\n[More]\r\nPath=x\r\n");
-  EXPECT_EQ(system_.pumps, 2);
+  struct Row {
+    const char* faulting;
+    std::vector<std::string> writes;
+  } rows[] = {
+      {"GetPrivateProfileStringA Settings", {}},
+      {"WritePrivateProfileStringA Settings Path",
+       {"WritePrivateProfileStringA Settings Path (null) C:\\App\\app.ini"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.faulting);
+    system_ = fake::FakeSystem();
+    SetUp();
+    system_.faultingCalls = {row.faulting};
+    EXPECT_NO_THROW(Run("C:\\App\\app.ini*?Settings*?Path"));
+    EXPECT_EQ(system_.CallsStartingWith({"WritePrivateProfileStringA"}), row.writes);
+    EXPECT_EQ(system_.files[kIni], kContent);
+    EXPECT_EQ(system_.pumps, 1);
+    system_.faultingCalls.clear();
+    Run("C:\\App\\app.ini*?Settings*?Other");
+    EXPECT_EQ(system_.files[kIni], "[Settings]\r\nPath=C:\\App\r\n[More]\r\nPath=x\r\n");
+    EXPECT_EQ(system_.pumps, 2);
+  }
 }
 
 }  // namespace

@@ -409,11 +409,16 @@ TEST_F(SystemEntriesTest, PortSurvivesAFaultInsideTheProfileFunctions) {
   char* page = static_cast<char*>(
       ::VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS));
   ASSERT_NE(page, nullptr);
-  // The system reads the section's name where nothing can be read.
+  // The system reads the section's or the key's name where nothing can be read.
   bool written = true;
   EXPECT_EQ(system_.WritePrivateProfileStringA(page, "a", nullptr, ini, written), Faulted);
+  std::string text = "before";
+  EXPECT_EQ(system_.GetPrivateProfileStringA("S", page, "", 64, ini, text), Faulted);
+  EXPECT_EQ(text, "before") << "nothing from a call that did not return";
   ::VirtualFree(page, 0, MEM_RELEASE);
   EXPECT_EQ(ReadAll(ini), "[S]\r\na=1\r\n");
+  EXPECT_EQ(system_.GetPrivateProfileStringA("S", "a", "", 64, ini, text), Returned);
+  EXPECT_EQ(text, "1");
 }
 
 TEST_F(SystemEntriesTest, PortWritesProfileStringsWithNullsAsNulls) {
