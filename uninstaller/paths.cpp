@@ -88,10 +88,10 @@ std::string FolderToDeleteWhole(System& system, const std::string& folder,
   if (!IsFullyQualifiedPath(folder)) return {};
   const std::string resolved = ResolvedPath(system, folder);
   if (resolved.empty() || IsRootPath(resolved)) return {};
-  // The Windows folder holds the system folder, but either may be set up elsewhere; the temporary
+  // The Windows folder holds the system folders, but any may be set up elsewhere; the temporary
   // folder holds the running uninstaller, and what holds it the user's own files.
-  for (const std::string& own :
-       {system.GetSystemDirectoryA(), system.GetWindowsDirectoryA(), tempDir}) {
+  for (const std::string& own : {system.GetSystemDirectoryA(), system.GetSystemWow64DirectoryA(),
+                                 system.GetWindowsDirectoryA(), tempDir}) {
     if (own.empty()) continue;
     const std::string ownResolved = ResolvedPath(system, own);
     if (IsSameOrAbove(system, resolved,

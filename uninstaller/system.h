@@ -178,6 +178,9 @@ class System {
   virtual std::string GetLongPathNameA(const std::string& path) = 0;
   // The Windows folder, without a trailing backslash (GetWindowsDirectoryA).
   virtual std::string GetWindowsDirectoryA() = 0;
+  // The 32-bit system folder of 64-bit Windows, without a trailing backslash
+  // (GetSystemWow64DirectoryA); empty where there is none.
+  virtual std::string GetSystemWow64DirectoryA() = 0;
 
   // --- Starting programs.
   // ShellExecuteA with no owner window. A null `parameters` or `directory` is passed as null, an

@@ -599,6 +599,8 @@ std::string FakeSystem::GetLongPathNameA(const std::string& path) {
 
 std::string FakeSystem::GetWindowsDirectoryA() { return windowsDirectory; }
 
+std::string FakeSystem::GetSystemWow64DirectoryA() { return systemWow64Directory; }
+
 std::uint32_t FakeSystem::GetTempPathA(std::uint32_t bufferLength, std::string& path) {
   calls.push_back("GetTempPathA " + std::to_string(bufferLength));
   if (tempPathFails) return 0;

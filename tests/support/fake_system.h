@@ -64,6 +64,7 @@ class FakeSystem : public uninstaller::System {
   bool tempPathFails = false;
   std::string systemDirectory = "C:\\Windows\\system32";
   std::string windowsDirectory = "C:\\Windows";
+  std::string systemWow64Directory = "C:\\Windows\\SysWOW64";  // empty: 32-bit Windows
 
   // --- Running processes, in snapshot order.
   struct Process {
@@ -290,6 +291,7 @@ class FakeSystem : public uninstaller::System {
   std::string GetFullPathNameA(const std::string& path) override;
   std::string GetLongPathNameA(const std::string& path) override;
   std::string GetWindowsDirectoryA() override;
+  std::string GetSystemWow64DirectoryA() override;
 
   std::intptr_t ShellExecuteA(const char* verb, const std::string& file, const char* parameters,
                               const char* directory, int showCommand) override;

@@ -280,6 +280,12 @@ std::string Win32System::GetWindowsDirectoryA() {
   return (length > 0 && length <= MAX_PATH) ? std::string(buffer, length) : std::string();
 }
 
+std::string Win32System::GetSystemWow64DirectoryA() {
+  char buffer[MAX_PATH + 1] = {};
+  const UINT length = ::GetSystemWow64DirectoryA(buffer, MAX_PATH + 1);
+  return (length > 0 && length <= MAX_PATH) ? std::string(buffer, length) : std::string();
+}
+
 // --- Starting programs.
 
 std::intptr_t Win32System::ShellExecuteA(const char* verb, const std::string& file,

@@ -55,7 +55,8 @@ TEST(Paths, FileNameFolderAndTrailingBackslash) {
 }
 
 TEST(FolderToDeleteWhole, OnlyAFolderThatIsNeitherARootNorHoldsTheSystemsOwn) {
-  fake::FakeSystem system;  // system folder C:\Windows\system32, Windows folder C:\Windows
+  // System folder C:\Windows\system32, 32-bit one C:\Windows\SysWOW64, Windows folder C:\Windows.
+  fake::FakeSystem system;
   system.longNames["C:\\Users\\LONGUS~1"] = "C:\\Users\\Long User Name";
   system.longNames["C:\\PROGRA~1"] = "C:\\Program Files";
   system.AddFolder("C:\\Users\\Long User Name\\AppData\\Local\\Temp");
@@ -77,6 +78,8 @@ TEST(FolderToDeleteWhole, OnlyAFolderThatIsNeitherARootNorHoldsTheSystemsOwn) {
       // The system folder, the Windows folder, the temporary folder and what holds them.
       {"C:\\Windows\\System32", ""}, {"c:\\windows\\SYSTEM32\\", ""}, {"C:\\Windows", ""},
       {"C:\\Windows.", ""}, {"C:\\Windows\\system32\\drivers\\..", ""},
+      // The 32-bit system folder of 64-bit Windows, which the shipped 32-bit program may reach.
+      {"C:\\Windows\\SysWOW64", ""}, {"c:/windows/syswow64/", ""},
       {"C:\\Users\\Long User Name\\AppData\\Local\\Temp", ""},
       {"C:\\Users\\LONGUS~1\\AppData\\Local\\Temp\\.", ""}, {"C:\\Users\\long user name", ""},
       {"C:\\Users\\LONGUS~1\\Documents\\..", ""}, {"C:\\Users", ""},

@@ -13,6 +13,7 @@
 
 #include "fake_system.h"
 #include "folder_tree.h"
+#include "paths.h"
 #include "platform_test_files.h"
 #include "win32/win32_system.h"
 
@@ -207,6 +208,20 @@ TEST_F(PortOnThePlatform, ShortNamesAreMadeLongOnlyForPathsThatExist) {
   EXPECT_EQ(system_.GetLongPathNameA(shortPath), longFolder);
   EXPECT_EQ(system_.GetLongPathNameA(std::string(shortPath) + "\\"), longFolder + "\\");
   EXPECT_EQ(system_.GetLongPathNameA(folder_ + "\\missing"), "");
+}
+
+// The folders that force removal never deletes: each names an existing folder of its own.
+TEST_F(PortOnThePlatform, NamesTheSystemsOwnFolders) {
+  const std::string windows = system_.GetWindowsDirectoryA();
+  const std::string system32 = system_.GetSystemDirectoryA();
+  const std::string wow64 = system_.GetSystemWow64DirectoryA();
+  for (const std::string& folder : {windows, system32, wow64}) {
+    SCOPED_TRACE(folder);
+    ASSERT_FALSE(folder.empty()) << "a 64-bit Windows has all three";
+    EXPECT_NE(folder.back(), '\\');
+    EXPECT_TRUE(uninstaller::DirectoryExists(system_, folder));
+  }
+  EXPECT_NE(system_.CharUpperBuffA(wow64), system_.CharUpperBuffA(system32));
 }
 
 // The fake resolves paths as the platform does, for every form that the removal guard meets.
