@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Benchmark, not a test: how fast Uninstall.exe removes what its script lists, under Wine.
-# A script lists N files in N/100 folders (and those folders); the uninstaller's second stage runs it
-# silently, and a minimal loop (DeleteFileA on each file, RemoveDirectoryA on each folder) removes
-# the same tree, both timed in the same Wine session, for N = 1,000 and 10,000.
+# A script lists N files in N/100 folders (and those folders); the uninstaller runs it silently, both
+# stages as a user starts it (/S), and two bare loops remove the same tree, all timed in the same
+# Wine session, for N = 1,000 and 10,000:
+#   floor  reads the script as the uninstaller must (each section's key list, then every entry, with
+#          GetPrivateProfileStringA), then DeleteFileA / RemoveDirectoryA: the uninstaller's floor
+#   loop   DeleteFileA / RemoveDirectoryA on a ready list of the paths: the file system alone
 #   scripts/bench-uninstall.sh [WIN64_BUILD_DIR] [REPEATS]   (default build/win64, 3 repeats)
-# Prints each time (the median of the repeats), the ratio with the uninstaller's fixed sleeps taken
-# off, and the cost per entry, which should not grow with N.
+# BENCH_CPU picks the one CPU the session runs on (default the last); TMPDIR where its prefix goes
+# (/dev/shm keeps other programs' disk traffic out of the times).
+# Prints each time (the median of the repeats), the uninstaller's ratio to each loop with its fixed
+# sleeps taken off, its fixed cost (an empty script's run less its sleeps) and the cost per entry.
+# The goal: at most 1.1 times the floor at 10,000 files, a fixed cost under 300 ms.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/win64}
@@ -17,7 +23,12 @@ cmake --build "$build" --target Uninstall >/dev/null
 uninstall="$build/uninstaller/win32/Uninstall.exe"
 [ -f "$uninstall" ] || { echo "no $uninstall" >&2; exit 1; }
 
-state=$(mktemp -d /tmp/bench-uninstall.XXXXXX)
+# Every Wine call is a round trip to wineserver; handed across CPUs these round trips make the times
+# vary threefold from run to run. The session and everything it runs stay on one CPU.
+cpu=${BENCH_CPU:-$(($(nproc) - 1))}
+taskset -p -c "$cpu" $$ >/dev/null
+
+state=$(mktemp -d "${TMPDIR:-/tmp}/bench-uninstall.XXXXXX")
 stop() {
   scripts/wine/session.sh stop "$state" >/dev/null 2>&1 || true
   rm -rf "$state"
@@ -33,12 +44,14 @@ drive_c=$WINEPREFIX/drive_c
 win_temp=$("$wine" cmd /c 'echo %TEMP%' | tr -d '\r')
 temp=$("$wine" winepath -u "$win_temp" 2>/dev/null)
 tree=$drive_c/bench
-cp "$uninstall" "$state/QXUninstall.exe"
+app=$drive_c/benchapp
+mkdir -p "$app"
+cp "$uninstall" "$app/Uninstall.exe"
 
-# stage N: the tree of N files in N/100 folders, the script in the temporary folder and the
+# stage N: the tree of N files in N/100 folders, the script beside the uninstaller and the plain
 # loop's list of the same paths (files first to last, folders removed last to first).
 stage() {
-  python3 - "$1" "$tree" "$temp/QXUninstall.ini" "$state/list.txt" <<'PY'
+  python3 - "$1" "$tree" "$app/Uninstall.ini" "$state/list.txt" <<'PY'
 import os, shutil, sys
 n, tree, script, listing = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
 shutil.rmtree(tree, ignore_errors=True)
@@ -65,22 +78,30 @@ PY
 
 value() { tr -d '\r' | sed -n "s/^$1=//p"; }
 
-# The uninstaller's second stage, silent, started in the temporary folder as the first stage does.
+# The uninstaller, silent: its first stage stages the copies and starts the second. Prints the time
+# of both and of the first alone.
 run_uninstaller() {
-  cp "$state/QXUninstall.exe" "$temp/QXUninstall.exe"
-  "$wine" "$state/delete_loop.exe" time "$win_temp" "$win_temp\\QXUninstall.exe" /S >"$state/out"
-  [ "$(value exit <"$state/out")" = 0 ] || { echo "the uninstaller failed" >&2; cat "$state/out"; exit 1; }
+  "$wine" "$state/delete_loop.exe" stages QXUninstall.exe 'C:\benchapp' 'C:\benchapp\Uninstall.exe' \
+    /S >"$state/out"
+  if [ "$(value first_exit <"$state/out")" != 0 ] || [ "$(value exit <"$state/out")" != 0 ]; then
+    echo "the uninstaller failed" >&2
+    cat "$state/out" >&2
+    exit 1
+  fi
   # Its clean-up batch file runs once it has ended; the next run waits for it.
   for _ in $(seq 1 300); do
     [ -e "$temp/QXUninstall.exe" ] || [ -e "$temp/QXCommand.bat" ] || break
     sleep 0.1
   done
-  value ms <"$state/out"
+  echo "$(value ms <"$state/out") $(value first_ms <"$state/out")"
 }
 
+# run_loop loop|script: one of the two bare loops.
 run_loop() {
-  "$wine" "$state/delete_loop.exe" loop "$(winpath "$state/list.txt")" >"$state/out"
-  [ "$(value failed <"$state/out")" = 0 ] || { echo "the loop failed" >&2; cat "$state/out"; exit 1; }
+  local input
+  if [ "$1" = loop ]; then input=$state/list.txt; else input=$app/Uninstall.ini; fi
+  "$wine" "$state/delete_loop.exe" "$1" "$(winpath "$input")" >"$state/out"
+  [ "$(value failed <"$state/out")" = 0 ] || { echo "the $1 loop failed" >&2; cat "$state/out"; exit 1; }
   value ms <"$state/out"
 }
 
@@ -100,49 +121,64 @@ median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR +
 sleeps() { echo $((100 + 300 + 100 + 10 * $1)); }
 
 empty=()
+firsts=()
 for _ in $(seq "$repeats"); do
   stage 0
-  empty+=("$(run_uninstaller)")
+  read -r t first < <(run_uninstaller)
+  empty+=("$t")
+  firsts+=("$first")
 done
 t_empty=$(median "${empty[@]}")
 
-echo "Uninstall.exe under Wine: Files and Folders steps against a DeleteFileA/RemoveDirectoryA loop"
-echo "(median of $repeats runs; an empty script's run takes $t_empty ms, $(sleeps 0) ms of it sleeps)"
-printf '%8s %8s %12s %10s %14s %12s %12s\n' files folders uninstall_ms loop_ms ratio_no_sleeps \
-  ratio_work us_per_entry
+echo "Uninstall.exe under Wine: Files and Folders steps against two bare loops (median of $repeats runs)"
+awk -v e="$t_empty" -v first="$(median "${firsts[@]}")" -v s="$(sleeps 0)" 'BEGIN {
+  printf "fixed cost: %.0f ms (an empty script'"'"'s run, %.0f ms with the first stage'"'"'s %.0f ms, less its %d ms of sleeps)\n",
+    e - s, e, first, s
+}'
+printf '%8s %8s %12s %9s %8s %9s %8s %12s\n' files folders uninstall_ms floor_ms loop_ms \
+  vs_floor vs_loop us_per_entry
 all_runs=()
+all_floors=()
 all_loops=()
 all_entries=()
 for n in "${sizes[@]}"; do
   folders=$((n / 100 + 1))
   runs=()
+  floors=()
   loops=()
   for _ in $(seq "$repeats"); do
     stage "$n"
-    runs+=("$(run_uninstaller)")
+    read -r t _ < <(run_uninstaller)
+    runs+=("$t")
     check_gone "the uninstaller"
     stage "$n"
-    loops+=("$(run_loop)")
-    check_gone "the loop"
+    floors+=("$(run_loop script)")
+    check_gone "the floor loop"
+    stage "$n"
+    loops+=("$(run_loop loop)")
+    check_gone "the plain loop"
   done
   t_run=$(median "${runs[@]}")
+  t_floor=$(median "${floors[@]}")
   t_loop=$(median "${loops[@]}")
   all_runs+=("$t_run")
+  all_floors+=("$t_floor")
   all_loops+=("$t_loop")
   all_entries+=($((n + folders)))
-  awk -v n="$n" -v f="$folders" -v run="$t_run" -v loop="$t_loop" -v empty="$t_empty" \
-    -v s="$(sleeps "$folders")" 'BEGIN {
+  awk -v n="$n" -v f="$folders" -v run="$t_run" -v floor="$t_floor" -v loop="$t_loop" \
+    -v empty="$t_empty" -v s="$(sleeps "$folders")" 'BEGIN {
       work = run - empty - 10 * f
-      printf "%8d %8d %12.0f %10.0f %14.1f %12.1f %12.1f\n",
-        n, f, run, loop, (run - s) / loop, work / loop, 1000 * work / (n + f)
+      printf "%8d %8d %12.0f %9.0f %8.0f %9.2f %8.2f %12.1f\n",
+        n, f, run, floor, loop, (run - s) / floor, (run - s) / loop, 1000 * work / (n + f)
     }'
 done
 # Between the two sizes every fixed cost cancels: what one more entry costs.
-awk -v r1="${all_runs[0]}" -v r2="${all_runs[1]}" -v l1="${all_loops[0]}" -v l2="${all_loops[1]}" \
-  -v e1="${all_entries[0]}" -v e2="${all_entries[1]}" -v f="$(( (sizes[1] - sizes[0]) / 100 ))" 'BEGIN {
-    run = (r2 - r1 - 10 * f) / (e2 - e1); loop = (l2 - l1) / (e2 - e1)
-    printf "one more entry: uninstaller %.0f us (folder sleeps off), loop %.0f us, ratio %.1f\n",
-      1000 * run, 1000 * loop, run / loop
+awk -v r1="${all_runs[0]}" -v r2="${all_runs[1]}" -v p1="${all_floors[0]}" -v p2="${all_floors[1]}" \
+  -v l1="${all_loops[0]}" -v l2="${all_loops[1]}" -v e1="${all_entries[0]}" -v e2="${all_entries[1]}" \
+  -v f="$(( (sizes[1] - sizes[0]) / 100 ))" 'BEGIN {
+    run = (r2 - r1 - 10 * f) / (e2 - e1); floor = (p2 - p1) / (e2 - e1); loop = (l2 - l1) / (e2 - e1)
+    printf "one more entry: uninstaller %.0f us (folder sleeps off), floor %.0f us, loop %.0f us\n",
+      1000 * run, 1000 * floor, 1000 * loop
   }'
-echo "ratio_no_sleeps: (uninstall - fixed sleeps) / loop; ratio_work: (uninstall - empty run -"
-echo "folder sleeps) / loop, the per-entry work alone; us_per_entry: that work per listed entry."
+echo "vs_floor, vs_loop: (uninstall - its fixed sleeps) / that loop; us_per_entry: the uninstaller's"
+echo "time less the empty run and the folder sleeps, per listed entry."
