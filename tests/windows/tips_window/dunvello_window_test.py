@@ -621,11 +621,16 @@ class Run:
         got = self.wait_requests(len(expected), "the request of the button")
         check(got == expected, f"after the button the panes requested {got}")
 
+        self.close_and_expect(expected, opened)
+
+    def close_and_expect(self, requests, opened):
+        """Closes the window; the program ends with exit code 0, the panes having requested
+        exactly `requests` and the shell having opened exactly `opened`."""
         check(self.probe.query("close", TITLE) is not None,
               "the window could not be asked to close")
         code = self.wait_exit()
         check(code == 0, f"the program ended with exit code {code} after its window closed")
-        check(self.requests() == expected, f"requests {self.requests()}, expected {expected}")
+        check(self.requests() == requests, f"requests {self.requests()}, expected {requests}")
         check(read_lines(self.opens) == opened, f"opened {read_lines(self.opens)}")
 
     def expect_one_each(self, screen, double, single, wait, expected, what):
@@ -714,12 +719,7 @@ class Run:
                              centre(on_strip(TABS[0]["Image3"])), self.wait_opens, opened,
                              "the shell's opens after a double-click on Image1")
 
-        check(self.probe.query("close", TITLE) is not None,
-              "the window could not be asked to close")
-        code = self.wait_exit()
-        check(code == 0, f"the program ended with exit code {code} after its window closed")
-        check(self.requests() == requests, f"requests {self.requests()}, expected {requests}")
-        check(read_lines(self.opens) == opened, f"opened {read_lines(self.opens)}")
+        self.close_and_expect(requests, opened)
 
     @contextlib.contextmanager
     def screen_dpi(self, dpi):
