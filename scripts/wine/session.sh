@@ -46,8 +46,29 @@ start_xvfb() {
   return 1
 }
 
+stop_xvfb() {
+  [ -f "$state/xvfb.pid" ] || return 0
+  local pid
+  pid=$(cat "$state/xvfb.pid")
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  rm -f "$state/xvfb.pid"
+}
+
+stop_programs() {
+  [ -f "$state/env" ] || return 0
+  # shellcheck disable=SC1091
+  . "$state/env"
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w 2>/dev/null || true
+}
+
 case "$cmd" in
   start)
+    # A start without a stop in between (ctest --repeat runs the set-up again) first ends the
+    # session it left, so that no display outlives the run.
+    stop_programs
+    stop_xvfb
     start_xvfb
     # shellcheck disable=SC1091
     . "$state/env"
@@ -60,18 +81,8 @@ case "$cmd" in
     echo "wine session: display $DISPLAY, prefix $WINEPREFIX"
     ;;
   stop)
-    if [ -f "$state/env" ]; then
-      # shellcheck disable=SC1091
-      . "$state/env"
-      "$wineserver" -k 2>/dev/null || true
-      "$wineserver" -w 2>/dev/null || true
-    fi
-    if [ -f "$state/xvfb.pid" ]; then
-      pid=$(cat "$state/xvfb.pid")
-      kill "$pid" 2>/dev/null || true
-      for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-      rm -f "$state/xvfb.pid"
-    fi
+    stop_programs
+    stop_xvfb
     rm -rf "$state/prefix" "$state/env"
     echo "wine session stopped"
     ;;
