@@ -1,5 +1,7 @@
 #include "tab_strip_config.h"
 
+#include <algorithm>
+
 namespace tips_window {
 
 namespace {
@@ -59,6 +61,17 @@ std::vector<ControlMove> TabChangeMoves(const TabStripConfig& config, int from, 
   for (const std::string& name : config.tabs[from].controls) moves.push_back({name, -kOffTabShiftTwips});
   for (const std::string& name : config.tabs[to].controls) moves.push_back({name, kOffTabShiftTwips});
   return moves;
+}
+
+bool ShownWithActiveTab(const TabStripConfig& config, const std::string& control) {
+  bool listed = false;
+  for (std::size_t tab = 0; tab < config.tabs.size(); ++tab) {
+    const std::vector<std::string>& names = config.tabs[tab].controls;
+    if (std::find(names.begin(), names.end(), control) == names.end()) continue;
+    if (static_cast<int>(tab) == config.activeTab) return true;
+    listed = true;
+  }
+  return !listed;
 }
 
 int TabHeaderBandHeight(int dpi) { return TwipsToPixels(kTabHeaderHeightTwips, dpi); }

@@ -54,6 +54,10 @@ struct ControlMove {
 // either is no tab of the strip; controls listed for no tab are never touched.
 std::vector<ControlMove> TabChangeMoves(const TabStripConfig& config, int from, int to);
 
+// Whether `control` is in place while the strip's active tab shows: it is listed for that tab, or
+// for no tab at all (such a control is never moved).
+bool ShownWithActiveTab(const TabStripConfig& config, const std::string& control);
+
 // Header layout, in pixels of the strip's client area at `dpi`: equal widths over the strip, a
 // small gap after each, inactive headers standing a little lower than the active one.
 constexpr std::int32_t kInactiveHeaderDropTwips = 60;

@@ -39,6 +39,20 @@ LRESULT ControlWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return ::DefWindowProcA(window_, message, wParam, lParam);
 }
 
+bool ControlWindow::PaintWholeBox(UINT message, LRESULT& result) {
+  if (message == WM_ERASEBKGND) {
+    result = 1;
+    return true;
+  }
+  if (message != WM_PAINT) return false;
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(window_, &ps);
+  Paint(dc);
+  ::EndPaint(window_, &ps);
+  result = 0;
+  return true;
+}
+
 ControlWindow::Mouse ControlWindow::TrackClick(UINT message, LPARAM lParam) {
   switch (message) {
     case WM_LBUTTONDOWN:

@@ -24,6 +24,11 @@ class ControlWindow {
   // Messages of the window; the default is DefWindowProcA.
   virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+  // For a window that paints all of its box itself: the background is never erased (no flicker)
+  // and WM_PAINT calls Paint. True when `message` was one of the two; `result` is then its answer.
+  bool PaintWholeBox(UINT message, LRESULT& result);
+  virtual void Paint(HDC) const {}
+
   enum class Mouse { None, Click, DoubleClick };
   // A click as a button makes it: the left button goes down on the window and comes up over it.
   // The second press of a double-click (a class with CS_DBLCLKS gets it as WM_LBUTTONDBLCLK) is a

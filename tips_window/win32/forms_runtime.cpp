@@ -151,7 +151,7 @@ bool FormsRuntime::BuildControl(std::size_t index, std::string& failure) {
 
   built_[index].window = made;
   if (c.container == Container::XTab1) {
-    tabStrip_->AddTabControl(c.name, made, TakesFocus(c), ShownWithTab(c, ActiveTab()));
+    tabStrip_->AddTabControl(c.name, made, TakesFocus(c));
   }
   return true;
 }

@@ -32,19 +32,8 @@ void LabelControl::Paint(HDC dc) const {
 }
 
 LRESULT LabelControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_ERASEBKGND:
-      return 1;  // WM_PAINT fills the whole box
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(window(), &ps);
-      Paint(dc);
-      ::EndPaint(window(), &ps);
-      return 0;
-    }
-    default:
-      break;
-  }
+  LRESULT painted = 0;
+  if (PaintWholeBox(message, painted)) return painted;
   NotifyParent(TrackClick(message, lParam));
   return ControlWindow::OnMessage(message, wParam, lParam);
 }

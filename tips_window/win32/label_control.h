@@ -32,9 +32,9 @@ class LabelControl : public ControlWindow {
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void Paint(HDC dc) const override;  // the whole box: its background, then the text
 
  private:
-  void Paint(HDC dc) const;
 
   LabelLook look_;
   ScopedGdiObject font_;

@@ -60,22 +60,15 @@ bool PictureControl::Create(HWND parent, int id, POINT at, const char* resourceN
                                parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
 }
 
+void PictureControl::Paint(HDC dc) const {
+  // HIMETRIC runs bottom-up: start at the picture's top and go down with a negative height.
+  picture_->Render(dc, 0, 0, size_.cx, size_.cy, 0, himetric_.cy, himetric_.cx, -himetric_.cy,
+                   nullptr);
+}
+
 LRESULT PictureControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_ERASEBKGND:
-      return 1;  // the picture covers the whole box
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(window(), &ps);
-      // HIMETRIC runs bottom-up: start at the picture's top and go down with a negative height.
-      picture_->Render(dc, 0, 0, size_.cx, size_.cy, 0, himetric_.cy, himetric_.cx, -himetric_.cy,
-                       nullptr);
-      ::EndPaint(window(), &ps);
-      return 0;
-    }
-    default:
-      break;
-  }
+  LRESULT painted = 0;
+  if (PaintWholeBox(message, painted)) return painted;
   NotifyParent(TrackClick(message, lParam));
   return ControlWindow::OnMessage(message, wParam, lParam);
 }

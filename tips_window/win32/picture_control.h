@@ -25,6 +25,7 @@ class PictureControl : public ControlWindow {
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void Paint(HDC dc) const override;  // the picture covers the whole box
 
  private:
   ComPtr<IPicture> picture_;

@@ -50,9 +50,9 @@ void SetTabStop(HWND window, bool on) {
 
 }  // namespace
 
-void TabStrip::AddTabControl(const std::string& name, HWND control, bool takesFocus, bool shown) {
+void TabStrip::AddTabControl(const std::string& name, HWND control, bool takesFocus) {
   controls_[name] = TabControl{control, takesFocus};
-  if (takesFocus) SetTabStop(control, shown);
+  if (takesFocus) SetTabStop(control, ShownWithActiveTab(config_, name));
 }
 
 int TabStrip::StripWidth() const {
@@ -81,8 +81,6 @@ void TabStrip::MoveControl(const std::string& name, int dxPixels) const {
   ::MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&place), 2);
   ::SetWindowPos(control, nullptr, place.left + dxPixels, place.top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  // Moved right it comes back onto its tab; moved left it leaves the screen.
-  if (found->second.takesFocus) SetTabStop(control, dxPixels > 0);
 }
 
 void TabStrip::SelectTab(int tab) {
@@ -92,6 +90,9 @@ void TabStrip::SelectTab(int tab) {
     MoveControl(move.control, TwipsToPixels(move.dxTwips, dpi_));
   }
   config_.activeTab = tab;
+  for (const auto& [name, control] : controls_) {
+    if (control.takesFocus) SetTabStop(control.window, ShownWithActiveTab(config_, name));
+  }
   RECT band{};
   ::GetClientRect(window(), &band);
   band.bottom = TabHeaderBandHeight(dpi_);
@@ -127,16 +128,9 @@ void TabStrip::Paint(HDC dc) const {
 }
 
 LRESULT TabStrip::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT painted = 0;
+  if (PaintWholeBox(message, painted)) return painted;
   switch (message) {
-    case WM_ERASEBKGND:
-      return 1;  // WM_PAINT covers everything
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(window(), &ps);
-      Paint(dc);
-      ::EndPaint(window(), &ps);
-      return 0;
-    }
     case WM_LBUTTONDOWN: {
       const int tab = HeaderAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       if (tab < 0) break;

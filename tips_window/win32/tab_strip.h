@@ -22,9 +22,9 @@ class TabStrip : public ControlWindow {
   bool Create(HWND parent, int id, const RECT& place, const TabStripConfig& config, int dpi);
 
   // A control on one of the tabs, by designer name: the windows that a change of tab moves. One
-  // that takes the focus is a tab stop only while its tab is `shown`, so that no walk of the Tab
-  // key reaches it off the screen.
-  void AddTabControl(const std::string& name, HWND control, bool takesFocus, bool shown);
+  // that takes the focus is a tab stop only while its tab shows, so that no walk of the Tab key
+  // reaches it off the screen.
+  void AddTabControl(const std::string& name, HWND control, bool takesFocus);
 
   int activeTab() const { return config_.activeTab; }
   // Makes `tab` the active tab (as a click on its header does); nothing happens for the active
@@ -33,13 +33,13 @@ class TabStrip : public ControlWindow {
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void Paint(HDC dc) const override;  // the strip's background, then every header
 
  private:
   int StripWidth() const;
   RECT HeaderRect(int tab) const;
   int HeaderAt(POINT at) const;  // -1 outside the headers
   void MoveControl(const std::string& name, int dxPixels) const;
-  void Paint(HDC dc) const;
   void PaintHeader(HDC dc, int tab) const;
 
   TabStripConfig config_;

@@ -164,11 +164,19 @@ std::uint32_t Win32System::GetTempPathA(std::uint32_t bufferLength, std::string&
   return result;
 }
 
-std::string Win32System::GetSystemDirectoryA() {
+namespace {
+
+// A folder that a function of the GetSystemDirectoryA kind gives; empty when it gives none or
+// one longer than MAX_PATH.
+std::string FolderFrom(UINT(WINAPI* get)(LPSTR, UINT)) {
   char buffer[MAX_PATH + 1] = {};
-  const UINT length = ::GetSystemDirectoryA(buffer, MAX_PATH + 1);
+  const UINT length = get(buffer, MAX_PATH + 1);
   return (length > 0 && length <= MAX_PATH) ? std::string(buffer, length) : std::string();
 }
+
+}  // namespace
+
+std::string Win32System::GetSystemDirectoryA() { return FolderFrom(::GetSystemDirectoryA); }
 
 bool Win32System::CreateFileAndWriteA(const std::string& path, const std::string& bytes) {
   ScopedHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -274,16 +282,10 @@ std::string Win32System::GetLongPathNameA(const std::string& path) {
   }
 }
 
-std::string Win32System::GetWindowsDirectoryA() {
-  char buffer[MAX_PATH + 1] = {};
-  const UINT length = ::GetWindowsDirectoryA(buffer, MAX_PATH + 1);
-  return (length > 0 && length <= MAX_PATH) ? std::string(buffer, length) : std::string();
-}
+std::string Win32System::GetWindowsDirectoryA() { return FolderFrom(::GetWindowsDirectoryA); }
 
 std::string Win32System::GetSystemWow64DirectoryA() {
-  char buffer[MAX_PATH + 1] = {};
-  const UINT length = ::GetSystemWow64DirectoryA(buffer, MAX_PATH + 1);
-  return (length > 0 && length <= MAX_PATH) ? std::string(buffer, length) : std::string();
+  return FolderFrom(::GetSystemWow64DirectoryA);
 }
 
 // --- Starting programs.

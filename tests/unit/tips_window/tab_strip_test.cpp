@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "focus_order.h"
 #include "tips_window_settings.h"
 #include "window_description.h"
 
@@ -168,6 +169,19 @@ TEST(TabChangeMoves, OldTabLeavesThenNewTabReturns) {
   for (auto [from, to] : {std::pair{1, 1}, {0, 5}, {-1, 2}, {4, -1}}) {
     SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to));
     EXPECT_TRUE(TabChangeMoves(c, from, to).empty());
+  }
+}
+
+// The strip's own lists agree with the window description on what shows with each tab.
+TEST(ShownWithActiveTab, EveryControlShowsWithItsOwnTabOnly) {
+  const WindowDescription description = MainWindowDescription();
+  TabStripConfig config = ReadTabStripConfig(description.tabStripBag);
+  for (int active = 0; active < 5; ++active) {
+    config.activeTab = active;
+    for (const ControlDescription& c : description.controls) {
+      SCOPED_TRACE(c.name + " with tab " + std::to_string(active));
+      EXPECT_EQ(ShownWithActiveTab(config, c.name), ShownWithTab(c, active));
+    }
   }
 }
 
