@@ -1,10 +1,15 @@
 // The fault guard on the platform itself: faults in our code and in a loaded library's code, faults
-// that the code inside handles itself, nested guards, window procedures, and many in a row.
+// that the code inside handles itself, unwinding before the guard goes on, stack overflow, nested
+// guards, window procedures, and many in a row.
 #include <gtest/gtest.h>
+#include <intrin.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "win32/fault_guard.h"
 
@@ -23,6 +28,10 @@ class FaultingLibrary : public ::testing::Test {
     raiseNoncontinuable_ = Get<void (*)()>("RaiseNoncontinuable");
     probeUnreadablePage_ = Get<int (*)()>("ProbeUnreadablePage");
     throwAndCatch_ = Get<int (*)()>("ThrowAndCatch");
+    faultHoldingLock_ = Get<void (*)()>("FaultHoldingLock");
+    lockIsFree_ = Get<int (*)()>("LockIsFree");
+    faultCopyingDownwards_ = Get<void (*)()>("FaultCopyingDownwards");
+    recurseWithoutEnd_ = Get<int (*)(int)>("RecurseWithoutEnd");
   }
   void TearDown() override { ::FreeLibrary(library_); }
 
@@ -38,7 +47,17 @@ class FaultingLibrary : public ::testing::Test {
   void (*raiseNoncontinuable_)() = nullptr;
   int (*probeUnreadablePage_)() = nullptr;
   int (*throwAndCatch_)() = nullptr;
+  void (*faultHoldingLock_)() = nullptr;
+  int (*lockIsFree_)() = nullptr;
+  void (*faultCopyingDownwards_)() = nullptr;
+  int (*recurseWithoutEnd_)(int) = nullptr;
 };
+
+// The head of the thread's handler list: what the frames between a fault and the guard registered
+// there must be gone once the guard has caught it.
+EXCEPTION_REGISTRATION_RECORD* HandlerList() {
+  return reinterpret_cast<NT_TIB*>(::NtCurrentTeb())->ExceptionList;
+}
 
 TEST_F(FaultingLibrary, EachWayOfFailingIsCaught) {
   int zero = 0;
@@ -57,8 +76,74 @@ TEST_F(FaultingLibrary, EachWayOfFailingIsCaught) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
+    EXCEPTION_REGISTRATION_RECORD* const handlers = HandlerList();
     EXPECT_EQ(CallCatchingFaults(row.body), row.expected);
+    EXPECT_EQ(HandlerList(), handlers);
   }
+}
+
+// The frames between the fault and the guard are unwound before the guard goes on: the library's
+// unwind handler gives back the lock that it holds, so the next call into it does not wait for
+// ever, and its record leaves the thread's handler list.
+TEST_F(FaultingLibrary, FaultingLibraryIsUnwound) {
+  EXCEPTION_REGISTRATION_RECORD* const handlers = HandlerList();
+  EXPECT_FALSE(CallCatchingFaults([&] { faultHoldingLock_(); }));
+  EXPECT_EQ(HandlerList(), handlers);
+  ASSERT_EQ(lockIsFree_(), 1) << "the next call would wait for ever";
+  EXPECT_FALSE(CallCatchingFaults([&] { faultHoldingLock_(); }));
+  EXPECT_EQ(lockIsFree_(), 1);
+}
+
+// A fault inside a copy that runs downwards leaves the direction flag set; after the guard, copies
+// run forwards again, the runtime's and the processor's string instructions alike.
+TEST_F(FaultingLibrary, CopiesRunForwardsAfterAFaultInADownwardCopy) {
+  using Copy = void (*)(unsigned char*, const unsigned char*, std::size_t);
+  struct Row {
+    const char* what;
+    Copy copy;
+  } rows[] = {
+      {"memcpy",
+       [](unsigned char* to, const unsigned char* from, std::size_t size) {
+         // Called through a pointer, so that the compiler does not put its own copy in its place.
+         void* (*volatile runtimeCopy)(void*, const void*, std::size_t) = std::memcpy;
+         runtimeCopy(to, from, size);
+       }},
+      {"rep movsb", [](unsigned char* to, const unsigned char* from, std::size_t size) {
+         __movsb(to, from, size);
+       }},
+  };
+  for (const Row& row : rows) {
+    for (const std::size_t size : {std::size_t{16}, std::size_t{4096}, std::size_t{1} << 20}) {
+      SCOPED_TRACE(row.what);
+      SCOPED_TRACE(size);
+      EXPECT_FALSE(CallCatchingFaults([&] { faultCopyingDownwards_(); }));
+      // A copy that runs backwards stays within the margins in front of both buffers.
+      std::vector<unsigned char> source(2 * size), target(2 * size);
+      for (std::size_t i = 0; i < size; ++i) {
+        source[size + i] = static_cast<unsigned char>(i % 251 + 1);
+      }
+      row.copy(target.data() + size, source.data() + size, size);
+      EXPECT_TRUE(std::equal(target.begin() + size, target.end(), source.begin() + size));
+      EXPECT_TRUE(std::all_of(target.begin(), target.begin() + size,
+                              [](unsigned char byte) { return byte == 0; }))
+          << "written in front of the target";
+    }
+  }
+}
+
+// A stack overflow is caught too, and again later: the guard lands far above it and gives the
+// stack back its guard page.
+TEST_F(FaultingLibrary, StackOverflowIsCaughtEachTime) {
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_FALSE(CallCatchingFaults([&] { recurseWithoutEnd_(0); }));
+    EXPECT_FALSE(CallCatchingFaults([&] { writeThroughNull_(); }));
+  }
+  int inner = 0;
+  EXPECT_TRUE(CallCatchingFaults([&] {
+    inner = CallCatchingFaults([&] { recurseWithoutEnd_(0); }) ? 1 : 2;
+  }));
+  EXPECT_EQ(inner, 2);
 }
 
 // A fault that the code inside handles is none of the guard's business: that code goes on.

@@ -141,8 +141,12 @@ TEST_F(SystemEntriesTest, ServerEntriesCallTheExportOnceAndTheRunGoesOnAfterAFau
     bool staysLoaded;  // after the entry
     bool registered;   // after the entry
   } rows[] = {
-      // First, so that the entries after it show that the run goes on.
+      // First, so that the entries after them show that the run goes on.
       {"export faults", CopyIn("server_faults.dll", "faults.dll"), 1, true, true},
+      {"export overflows its stack", CopyIn("server_overflows.dll", "overflows.dll"), 1, true,
+       true},
+      {"export overflows its stack again", CopyIn("server_overflows.dll", "overflows-again.dll"),
+       1, true, true},
       {"export unregisters", CopyIn("server_unregisters.dll", "unregisters.dll"), 1, false, false},
       // The system handles that fault for the server: its export goes on and unregisters.
       {"export probes an unreadable page", CopyIn("server_probes.dll", "probes.dll"), 1, false,

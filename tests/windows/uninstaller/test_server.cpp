@@ -1,8 +1,9 @@
 // A COM server for the ActiveX-entry tests, built in several variants. Its DllUnregisterServer
 // appends one line to "<its own path>.calls", then, as its variant asks, probes an unreadable page
 // through IsBadReadPtr (a fault that the system handles on its behalf), writes through a null
-// pointer, or calls into a DLL that it imports; on success it deletes its registration, the key
-// kRegistrations\<its file name> of HKEY_CURRENT_USER, and returns SERVER_RESULT.
+// pointer, calls itself without end until its stack overflows, or calls into a DLL that it
+// imports; on success it deletes its registration, the key kRegistrations\<its file name> of
+// HKEY_CURRENT_USER, and returns SERVER_RESULT.
 #include <windows.h>
 
 #include <fstream>
@@ -46,6 +47,16 @@ bool ProbeFindsUnreadable() {
 }
 #endif
 
+#ifdef SERVER_OVERFLOWS
+// Never ends: depth does not come back to -1 before the stack is gone.
+int Recurse(int depth) {
+  volatile char frame[256];
+  frame[0] = static_cast<char>(depth);
+  const int deeper = depth == -1 ? 0 : Recurse(depth + 1);
+  return deeper + frame[0];
+}
+#endif
+
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
@@ -60,6 +71,9 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllUnregisterServer() {
 #endif
 #ifdef SERVER_FAULTS
   *static_cast<volatile int*>(nullptr) = 1;
+#endif
+#ifdef SERVER_OVERFLOWS
+  if (Recurse(0) != 0) return E_UNEXPECTED;
 #endif
 #ifdef SERVER_IMPORTS
   if (ServerDependencyAnswer() != 42) return E_UNEXPECTED;

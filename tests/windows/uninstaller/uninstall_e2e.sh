@@ -34,7 +34,7 @@ win_outside="C:\\e2e-$scenario-outside"
 registry_key="HKCU\\Software\\E2E-$scenario"
 # The test COM servers' registrations, one key per server file, which a server deletes itself.
 server_registrations='HKCU\Software\Dunvello Test Servers'
-servers=(faults probes imports)
+servers=(faults probes imports overflows)
 # The uninstaller runs as an administrator here: the machine's environment is the one it changes.
 machine_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
 variable="E2E_${scenario//-/_}"
@@ -182,8 +182,9 @@ done
 "$wine" reg add "$machine_environment" /v "${variable}_OLD" /d old /f >/dev/null 2>&1
 printf '[Settings]\r\nPath=C:\\App\r\nKeep=1\r\n' >"$root/Shared/settings.ini"
 # COM servers in a folder of their own (neither the uninstaller's nor its current folder): one
-# faults without handling it, one meets a fault that the system handles for it, one imports a DLL
-# that lies beside it. The test servers are built beside the helper.
+# faults without handling it, one overflows its stack (listed twice), one meets a fault that the
+# system handles for it, one imports a DLL that lies beside it. The test servers are built beside
+# the helper.
 mkdir -p "$root/Servers"
 for name in "${servers[@]}"; do
   cp "$(dirname "$helper")/server_$name.dll" "$root/Servers/$scenario-$name.dll"
@@ -224,6 +225,8 @@ ProgramGroupDir=$group_dir
 1=$win_root\\Servers\\$scenario-imports.dll
 2=$win_root\\Servers\\$scenario-probes.dll
 3=$win_root\\Servers\\$scenario-faults.dll
+4=$win_root\\Servers\\$scenario-overflows.dll
+5=$win_root\\Servers\\$scenario-overflows.dll
 [INIValues]
 1=$win_root\\Shared\\settings.ini*?Settings*?PATH
 [ExecAfterUninstall]
@@ -367,7 +370,9 @@ check_step_sections() {  # check_step_sections removed|untouched
     [ "$ini" = $'[Settings]\nKeep=1' ] || fail "settings.ini holds: $ini"
     grep -q present "$outside/before.txt" 2>/dev/null || fail "the program before ran late or not at all"
     grep -q gone "$outside/after.txt" 2>/dev/null || fail "the program after ran early or not at all"
-    # Taken last key first: the faulting server comes first and the run goes on after it.
+    # Taken last key first: the server that overflows its stack (twice) and the faulting one come
+    # first, and the run goes on after them.
+    key_exists "$server_registrations\\$scenario-overflows.dll" || fail "the overflowing one went"
     key_exists "$server_registrations\\$scenario-faults.dll" || fail "the faulting server went"
     for name in probes imports; do
       if key_exists "$server_registrations\\$scenario-$name.dll"; then
