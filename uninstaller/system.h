@@ -221,6 +221,10 @@ class System {
   // The 32-bit system folder of 64-bit Windows, without a trailing backslash
   // (GetSystemWow64DirectoryA); empty where there is none.
   virtual std::string GetSystemWow64DirectoryA() = 0;
+  // GetFinalPathNameByHandleA: the path of the object that `file` holds, links resolved, in the
+  // form `flags` asks for (VOLUME_NAME_NONE: without its volume, so "\" for a volume's root);
+  // empty on failure.
+  virtual std::string GetFinalPathNameByHandleA(KernelHandle file, std::uint32_t flags) = 0;
 
   // --- Starting programs.
   // ShellExecuteA with no owner window. A null `parameters` or `directory` is passed as null, an

@@ -401,6 +401,13 @@ std::string FakeSystem::Resolve(const std::string& path) const {
   for (const auto& [link, target] : links) {
     if (StartsWithPath(key, link + "\\")) return Resolve(target + key.substr(link.size()));
   }
+  for (const auto& [name, folder] : otherNames) {
+    const std::string other = Key(name);
+    const std::string above = IsDriveRoot(other) ? other : other + "\\";
+    if (PathLess::Equal(key, other) || StartsWithPath(key, above)) {
+      return Resolve(folder + "\\" + key.substr(std::min(key.size(), above.size())));
+    }
+  }
   return key;
 }
 
@@ -1018,6 +1025,33 @@ std::string FakeSystem::GetLongPathNameA(const std::string& path) {
 std::string FakeSystem::GetWindowsDirectoryA() { return windowsDirectory; }
 
 std::string FakeSystem::GetSystemWow64DirectoryA() { return systemWow64Directory; }
+
+std::string FakeSystem::GetFinalPathNameByHandleA(uninstaller::KernelHandle file,
+                                                  std::uint32_t flags) {
+  calls.push_back("GetFinalPathNameByHandleA " + std::to_string(flags));
+  constexpr std::uint32_t kVolumeNameDos = 0x0;
+  constexpr std::uint32_t kVolumeNameNone = 0x4;
+  const auto it = openFiles_.find(file);
+  if (it == openFiles_.end()) {
+    lastError_ = 6;  // ERROR_INVALID_HANDLE
+    return {};
+  }
+  // The object's own name: a drive's letter or a share's server and share name is its volume.
+  const std::string& path = it->second.path;
+  if ((flags & ~std::uint32_t{0x8}) == kVolumeNameDos) return AsItStands(path);
+  if ((flags & ~std::uint32_t{0x8}) != kVolumeNameNone) {
+    lastError_ = kErrorBadParameter;
+    return {};
+  }
+  std::size_t volumeEnd = 2;  // "C:"
+  if (StartsWith(path, "\\\\")) {
+    const std::size_t server = path.find('\\', 2);
+    volumeEnd = server == std::string::npos ? path.size() : path.find('\\', server + 1);
+    if (volumeEnd == std::string::npos) volumeEnd = path.size();
+  }
+  const std::string rest = path.substr(volumeEnd);
+  return rest.empty() ? "\\" : rest;
+}
 
 std::uint32_t FakeSystem::GetTempPathA(std::uint32_t bufferLength, std::string& path) {
   calls.push_back("GetTempPathA " + std::to_string(bufferLength));

@@ -48,6 +48,10 @@ class FakeSystem : public uninstaller::System {
   std::set<std::string, PathLess> unwritable;  // CreateFileAndWriteA fails on these paths
   // Short (8.3) paths -> the long paths they name; both reach the same files.
   std::map<std::string, std::string, PathLess> longNames;
+  // Other names of one folder: a name on another drive (Z:\prefix\drive_c, the Unix tree's name of
+  // C:\), a mapped or substituted drive (X:\), a share (\\localhost\c$) -> the folder it leads
+  // to. A path below such a name reaches the very objects below that folder, as on Windows.
+  std::map<std::string, std::string, PathLess> otherNames;
 
   // File links: the link's path -> the file it points to. Each link, folder or file, is an object of
   // its own (attributes 0x410 or 0x420 unless `linkAttributes` gives others): GetFileAttributes and a
@@ -330,6 +334,8 @@ class FakeSystem : public uninstaller::System {
   std::string GetLongPathNameA(const std::string& path) override;
   std::string GetWindowsDirectoryA() override;
   std::string GetSystemWow64DirectoryA() override;
+  std::string GetFinalPathNameByHandleA(uninstaller::KernelHandle file,
+                                        std::uint32_t flags) override;
 
   std::intptr_t ShellExecuteA(const char* verb, const std::string& file, const char* parameters,
                               const char* directory, int showCommand) override;

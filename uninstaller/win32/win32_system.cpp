@@ -357,6 +357,19 @@ std::string Win32System::GetSystemWow64DirectoryA() {
   return FolderFrom(::GetSystemWow64DirectoryA);
 }
 
+std::string Win32System::GetFinalPathNameByHandleA(KernelHandle file, std::uint32_t flags) {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = ::GetFinalPathNameByHandleA(
+        reinterpret_cast<HANDLE>(file), path.data(), static_cast<DWORD>(path.size()), flags);
+    if (length < path.size()) {
+      path.resize(length);  // 0 on failure
+      return path;
+    }
+    path.resize(length);  // too small: the size it needs, its ending zero included
+  }
+}
+
 // --- Starting programs.
 
 std::intptr_t Win32System::ShellExecuteA(const char* verb, const std::string& file,

@@ -74,6 +74,7 @@ class Win32System : public System {
   std::string GetLongPathNameA(const std::string& path) override;
   std::string GetWindowsDirectoryA() override;
   std::string GetSystemWow64DirectoryA() override;
+  std::string GetFinalPathNameByHandleA(KernelHandle file, std::uint32_t flags) override;
 
   std::intptr_t ShellExecuteA(const char* verb, const std::string& file, const char* parameters,
                               const char* directory, int showCommand) override;
