@@ -364,6 +364,8 @@ std::string Win32System::GetFinalPathNameByHandleA(KernelHandle file, std::uint3
         reinterpret_cast<HANDLE>(file), path.data(), static_cast<DWORD>(path.size()), flags);
     if (length < path.size()) {
       path.resize(length);  // 0 on failure
+      // Vista's ANSI form counts the ending zero in its result too.
+      if (!path.empty() && path.back() == '\0') path.pop_back();
       return path;
     }
     path.resize(length);  // too small: the size it needs, its ending zero included
