@@ -1,6 +1,8 @@
 #include "paths.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace uninstaller {
 
@@ -81,6 +83,78 @@ bool IsSameOrAbove(System& system, const std::string& folder, const std::string&
   return below.compare(0, above.size(), above) == 0;
 }
 
+constexpr std::uint32_t kReadAttributes = 0x80;      // FILE_READ_ATTRIBUTES
+constexpr std::uint32_t kShareAll = 0x1 | 0x2 | 0x4;  // read, write and delete
+constexpr std::uint32_t kOpenExisting = 3;
+constexpr std::uint32_t kBackupSemantics = 0x02000000;  // lets CreateFile open a folder
+constexpr std::uint32_t kVolumeNameDos = 0x0;
+constexpr std::uint32_t kVolumeNameNone = 0x4;
+
+// A folder as the file system knows it, whatever name led to it.
+struct FolderIdentity {
+  std::uint32_t volumeSerial = 0;
+  std::uint64_t fileIndex = 0;
+  bool volumeRoot = false;
+  std::string path;  // its own path, links resolved ("C:\...", "\\server\share\..."); may be empty
+  bool operator==(const FolderIdentity& other) const {
+    return volumeSerial == other.volumeSerial && fileIndex == other.fileIndex;
+  }
+};
+
+// The folder that `path` leads to, every link on the way followed (one in a parent, or the path
+// itself); none when it cannot be opened or is not a folder.
+std::optional<FolderIdentity> IdentityOf(System& system, const std::string& path) {
+  const KernelHandle folder =
+      system.CreateFileA(path, kReadAttributes, kShareAll, kOpenExisting, kBackupSemantics);
+  if (folder == kInvalidHandleValue) return std::nullopt;
+  FileInformation information;
+  std::optional<FolderIdentity> identity;
+  if (system.GetFileInformationByHandle(folder, information) &&
+      (information.dwFileAttributes & kAttributeDirectory) != 0) {
+    // Without its volume a root's path is "\", however it was reached: by a link, another drive
+    // letter, a share or a mount folder (on Windows and on Wine 8 alike). A folder whose path
+    // cannot be had is taken for a root.
+    const std::string finalPath = system.GetFinalPathNameByHandleA(folder, kVolumeNameNone);
+    std::string ownPath = system.GetFinalPathNameByHandleA(folder, kVolumeNameDos);
+    if (ownPath.rfind("\\\\?\\UNC\\", 0) == 0) {
+      ownPath = "\\\\" + ownPath.substr(8);
+    } else if (ownPath.rfind("\\\\?\\", 0) == 0) {
+      ownPath = ownPath.substr(4);
+    }
+    identity = FolderIdentity{information.dwVolumeSerialNumber, information.fileIndex,
+                              finalPath.empty() || finalPath == "\\", ownPath};
+  }
+  system.CloseHandle(folder);
+  return identity;
+}
+
+// `folder` is `path` or a folder above it, by identity, every folder on the way opened.
+bool IsSameOrAboveByIdentity(System& system, const FolderIdentity& folder, std::string path) {
+  for (;;) {
+    const std::optional<FolderIdentity> below = IdentityOf(system, path);
+    if (below && *below == folder) return true;
+    const std::string parent = WithoutTrailingBackslash(ExtractFilePath(path));
+    if (IsRootPath(path) || parent.empty() || parent.size() >= path.size()) return false;
+    path = parent;
+  }
+}
+
+// `folder` is one of `own` or holds one, by identity: the folders above each are taken both from
+// the path the system gives and from the folder's own path, which differ when a link or another
+// drive (a substituted one) leads to it.
+bool HoldsOwnFolderByIdentity(System& system, const FolderIdentity& folder,
+                              const std::vector<std::string>& own) {
+  for (const std::string& path : own) {
+    if (IsSameOrAboveByIdentity(system, folder, path)) return true;
+    const std::optional<FolderIdentity> ownFolder = IdentityOf(system, path);
+    if (ownFolder && !ownFolder->path.empty() &&
+        IsSameOrAboveByIdentity(system, folder, ownFolder->path)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string FolderToDeleteWhole(System& system, const std::string& folder,
@@ -90,14 +164,20 @@ std::string FolderToDeleteWhole(System& system, const std::string& folder,
   if (resolved.empty() || IsRootPath(resolved)) return {};
   // The Windows folder holds the system folders, but any may be set up elsewhere; the temporary
   // folder holds the running uninstaller, and what holds it the user's own files.
-  for (const std::string& own : {system.GetSystemDirectoryA(), system.GetSystemWow64DirectoryA(),
-                                 system.GetWindowsDirectoryA(), tempDir}) {
-    if (own.empty()) continue;
-    const std::string ownResolved = ResolvedPath(system, own);
-    if (IsSameOrAbove(system, resolved,
-                      ownResolved.empty() ? WithoutTrailingBackslash(own) : ownResolved)) {
-      return {};
-    }
+  std::vector<std::string> own;
+  for (const std::string& path : {system.GetSystemDirectoryA(), system.GetSystemWow64DirectoryA(),
+                                  system.GetWindowsDirectoryA(), tempDir}) {
+    if (path.empty()) continue;
+    const std::string ownResolved = ResolvedPath(system, path);
+    own.push_back(ownResolved.empty() ? WithoutTrailingBackslash(path) : ownResolved);
+    if (IsSameOrAbove(system, resolved, own.back())) return {};
+  }
+  // Another name of the same folder (another drive letter, a share, a link in a parent) passes
+  // the comparison of paths: the folders themselves are compared too. What cannot be opened
+  // cannot be compared, and stays.
+  const std::optional<FolderIdentity> identity = IdentityOf(system, resolved);
+  if (!identity || identity->volumeRoot || HoldsOwnFolderByIdentity(system, *identity, own)) {
+    return {};
   }
   return resolved;
 }

@@ -36,7 +36,10 @@ bool IsFullyQualifiedPath(std::string_view path);
 // The folder that `folder` names, when force removal may delete it whole: its full path, short
 // names made long, without a trailing backslash. Empty when it must not be deleted: a path that is
 // not fully qualified (it would be taken from the current folder), a root, or the system folder,
-// the Windows folder or `tempDir` (the temporary folder), or a folder that holds one of them.
+// the Windows folder or `tempDir` (the temporary folder), or a folder that holds one of them,
+// compared both by path and by identity (volume serial and file ID, links followed), so that no
+// other name of the same folder passes; a volume's root by any name; a folder that cannot be
+// opened.
 std::string FolderToDeleteWhole(System& system, const std::string& folder,
                                 const std::string& tempDir);
 

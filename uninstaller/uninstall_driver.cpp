@@ -97,8 +97,8 @@ void SwitchRedirectionOn(System& system, UninstallerState& state) {
 void ForceRemoval(System& system, UninstallerState& state) {
   if (!state.ScriptIni->ReadBool(kGeneral, "UninstallForce", false)) return;
   for (const char* key : {"InstallDir", "ProgramGroupDir"}) {
-    // Neither a root nor the system's own folders, however the script writes them; the folder
-    // checked is the one deleted, by its resolved path.
+    // Neither a root nor the system's own folders, however the script writes them and whichever
+    // name leads to them; the folder checked is the one deleted, by its resolved path.
     const std::string folder = FolderToDeleteWhole(
         system, state.ScriptIni->ReadString(kGeneral, key, ""), state.TempDir);
     if (!folder.empty() && DirectoryExists(system, folder)) DeleteFolderTree(system, folder);

@@ -61,6 +61,11 @@ TEST(FolderToDeleteWhole, OnlyAFolderThatIsNeitherARootNorHoldsTheSystemsOwn) {
   system.longNames["C:\\PROGRA~1"] = "C:\\Program Files";
   system.AddFolder("C:\\Users\\Long User Name\\AppData\\Local\\Temp");
   system.AddFolder("C:\\Program Files\\Dunvello");
+  for (const char* folder : {"C:\\Inst", "C:\\Windows\\Dunvello", "C:\\Windows\\system32\\Dunvello",
+                             "C:\\Users\\Long User Name\\AppData\\Local\\Temp\\Setup",
+                             "\\\\Server\\Share\\App"}) {
+    system.AddFolder(folder);
+  }
   const std::string tempDir = "C:\\Users\\LONGUS~1\\AppData\\Local\\Temp\\";
   struct Case {
     const char* folder;
@@ -96,6 +101,63 @@ TEST(FolderToDeleteWhole, OnlyAFolderThatIsNeitherARootNorHoldsTheSystemsOwn) {
     SCOPED_TRACE(c.folder);
     EXPECT_EQ(FolderToDeleteWhole(system, c.folder, tempDir), c.deleted);
   }
+}
+
+TEST(FolderToDeleteWhole, NeverAProtectedFolderOrAVolumesRootByAnotherNameOfTheSameFolder) {
+  fake::FakeSystem system;
+  const std::string tempDir = "C:\\Users\\me\\AppData\\Local\\Temp\\";
+  system.AddFolder(tempDir);
+  system.AddFolder("C:\\Windows\\system32");
+  system.AddFolder("C:\\Windows\\SysWOW64");
+  system.AddFolder("C:\\Users\\me\\Documents\\App");
+  system.AddFolder("C:\\Inst");
+  // The Unix tree's name of drive C: (as Wine has it), the administrative share, a substituted
+  // drive, folder links in a parent, a link to another volume's root, and one that leads nowhere.
+  system.otherNames["Z:\\prefix\\drive_c"] = "C:\\";
+  system.otherNames["\\\\localhost\\c$"] = "C:\\";
+  system.otherNames["X:\\"] = "C:\\Users\\me\\AppData";
+  system.links["C:\\lnk"] = "C:\\Users\\me";
+  system.links["C:\\Inst\\system"] = "C:\\Windows";
+  system.links["C:\\Inst\\volume"] = "D:\\";
+  system.links["C:\\Dangling"] = "C:\\Gone";
+  struct Case {
+    const char* folder;
+    const char* deleted;  // the resolved folder, or "" when refused
+  } cases[] = {
+      // The temporary folder and what holds it.
+      {"Z:\\prefix\\drive_c\\Users\\me\\AppData\\Local\\Temp", ""},
+      {"Z:\\prefix\\drive_c\\Users", ""},
+      {"C:\\lnk\\AppData\\Local\\Temp", ""},
+      {"C:\\lnk", ""},
+      {"\\\\localhost\\c$\\Users\\me\\AppData\\Local\\Temp", ""},
+      {"X:\\Local\\Temp", ""},
+      {"X:\\Local", ""},
+      // The system folders and the Windows folder.
+      {"\\\\localhost\\c$\\windows\\system32", ""},
+      {"\\\\localhost\\C$\\Windows\\SysWOW64\\", ""},
+      {"Z:\\prefix\\drive_c\\Windows", ""},
+      {"C:\\Inst\\system\\system32", ""},
+      {"C:\\Inst\\system", ""},
+      // A volume's root reached through another name.
+      {"Z:\\prefix\\drive_c", ""},
+      {"C:\\Inst\\volume", ""},
+      // A folder that cannot be opened.
+      {"C:\\Dangling", ""},
+      {"C:\\Missing", ""},
+      // Other folders by other names still go, by the path the script gives.
+      {"Z:\\prefix\\drive_c\\Inst", "Z:\\prefix\\drive_c\\Inst"},
+      {"\\\\localhost\\c$\\Inst", "\\\\localhost\\c$\\Inst"},
+      {"C:\\lnk\\Documents\\App", "C:\\lnk\\Documents\\App"},
+      {"C:\\Inst", "C:\\Inst"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(FolderToDeleteWhole(system, c.folder, tempDir), c.deleted);
+  }
+  // A temporary folder named through a substituted drive: the folders above the folder itself.
+  EXPECT_EQ(FolderToDeleteWhole(system, "C:\\Users\\me", "X:\\Local\\Temp\\"), "");
+  EXPECT_EQ(FolderToDeleteWhole(system, "C:\\Users", "X:\\Local\\Temp\\"), "");
+  EXPECT_EQ(system.fileHandlesHeld, 0);
 }
 
 TEST(IsFullyQualifiedPath, ADriveWithItsRootOrAShare) {

@@ -514,6 +514,34 @@ TEST_F(DriverTest, ForceRemovalNeverDeletesARootOrTheSystemsOwnFoldersHoweverThe
   }
 }
 
+TEST_F(DriverTest, ForceRemovalNeverDeletesAProtectedFolderOrAVolumesRootByAnotherName) {
+  const char* const refused[] = {
+      // The temporary folder by the Unix tree's drive, through a link in a parent, by the share.
+      "Z:\\prefix\\drive_c\\Users\\me\\Temp", "C:\\lnk\\Temp", "\\\\localhost\\c$\\Users\\me\\Temp",
+      // The system folder by the administrative share; drive C:'s root by the Unix tree's drive.
+      "\\\\localhost\\c$\\windows\\system32", "Z:\\prefix\\drive_c"};
+  const char* const markers[] = {"C:\\Users\\me\\Temp\\keep.tmp", "C:\\Users\\me\\Documents\\doc.txt",
+                                 "C:\\Windows\\system32\\kernel32.dll"};
+  for (const char* folder : refused) {
+    SCOPED_TRACE(folder);
+    fake::FakeSystem system;
+    system.otherNames["Z:\\prefix\\drive_c"] = "C:\\";
+    system.otherNames["\\\\localhost\\c$"] = "C:\\";
+    system.links["C:\\lnk"] = "C:\\Users\\me";
+    system.AddFile("C:\\Users\\me\\Temp\\QXUninstall.ini",
+                   std::string("[General]\r\nUninstallForce=1\r\nInstallDir=") + folder + "\r\n");
+    system.AddFile("C:\\Inst\\app.dat");
+    for (const char* marker : markers) system.AddFile(marker);
+    UninstallerState state;
+    state.TempDir = "C:\\Users\\me\\Temp\\";
+    RunUninstall(system, state, ShippedStepTable());
+    for (const char* marker : markers) EXPECT_TRUE(system.HasFile(marker)) << marker;
+    // The run goes on to its end, as after any other refusal.
+    EXPECT_EQ(system.processStarts.size(), 1u);
+    EXPECT_EQ(system.fileHandlesHeld, 0);
+  }
+}
+
 TEST_F(DriverTest, ForceRemovalDeletesTheFolderThatThePathResolvesTo) {
   const char* const allowed[] = {"C:\\Inst\\Sub\\..", "C:/Inst/", "C:\\Windows\\..\\Inst"};
   for (const char* folder : allowed) {

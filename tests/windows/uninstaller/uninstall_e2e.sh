@@ -19,7 +19,12 @@
 #   force-guard     "/S" with force removal of folders that must never go, written so that only
 #                   their resolved paths show it: the temporary folder (here inside the staged
 #                   tree, so that a failing run harms nothing else) and, as a relative path, the
-#                   folder above it; both stay, the rest of the run is done
+#                   folder above it; both stay, the rest of the run is done. Then three more runs,
+#                   each naming a protected folder by another name of the same folder: the
+#                   temporary folder by its Z: name, the temporary folder through a folder link
+#                   to the folder above it, and the system folder through the administrative
+#                   share \\localhost\c$; nothing of either loses a file, each run ends as the
+#                   first one does
 set -euo pipefail
 
 state=${1:?state folder} uninstall=${2:?Uninstall.exe} helper=${3:?helper} scenario=${4:?scenario}
@@ -112,7 +117,10 @@ cleanup() {
     "$wine" reg delete "$machine_environment" /v "$name" /f >/dev/null 2>&1 || true
   done
   rm -rf "$work" "$root" "$outside" "$drive_c/e2e temp folder"
+  [ -z "$made_share" ] || rm -f "$made_share"
+  rm -f "$drive_c/e2e-$scenario-link"
 }
+made_share=""
 trap cleanup EXIT
 
 if [ "$scenario" = blank-temp ]; then
@@ -405,6 +413,39 @@ check_temp_cleaned_up() {  # the clean-up batch file runs once the copy has ende
   [ -z "$left" ] || fail "the temporary folder still holds $left"
 }
 
+# One more silent run of the staged uninstaller whose force removal names FOLDER, which must stay:
+# it ends as a run that refuses it does (both stages exit code 0, the listed file gone, the
+# copies cleaned up) and no file under the Unix folders PROTECTED... goes.
+#   guarded_run LABEL FOLDER PROTECTED...
+guarded_run() {
+  local label=$1 folder=$2 before after dir
+  shift 2
+  # The temporary folder as the first run left it, whatever an earlier case did to it.
+  mkdir -p "$root/temp/Sub"
+  echo marker >"$root/temp/marker.txt"
+  echo marker >"$root/temp/Sub/inner.txt"
+  before=$(for dir in "$@"; do find "$dir" -path "${temp_dir%/}/QX*" -prune -o -print; done | sort)
+  echo "$label" >"$root/Shared/$label.txt"
+  sed 's/$/\r/' >"$root/App/Uninstall.ini" <<INI
+[General]
+Admin=1
+UninstallForce=1
+InstallDir=$folder
+[Messages]
+0=$caption
+[Files]
+1=$win_root\\Shared\\$label.txt
+INI
+  start "$label-second" wait-exit QXUninstall.exe 60000
+  start "$label-first" run "$win_root\\App\\Uninstall.exe" /S
+  expect_exit "$label-first" 0
+  expect_exit "$label-second" 0
+  exists "Shared/$label.txt" && fail "$label: the run stopped before its Files step"
+  check_temp_cleaned_up
+  after=$(for dir in "$@"; do find "$dir" -path "${temp_dir%/}/QX*" -prune -o -print; done | sort)
+  [ "$before" = "$after" ] || fail "$label: lost $(comm -23 <(echo "$before") <(echo "$after") | head -n 5 | tr '\n' ' ')"
+}
+
 case "$scenario" in
   force-guard)
     [ "$(cat "$root/temp/marker.txt" 2>/dev/null)" = marker ] || fail "the temporary folder was emptied"
@@ -419,6 +460,19 @@ case "$scenario" in
     expect_exit victim 4
     victim_pid=""
     check_temp_cleaned_up
+    # The same folders by other names, each leading to the folder itself.
+    unix_temp=${temp_dir%/}
+    guarded_run z-name "Z:${unix_temp//\//\\}" "$root"
+    ln -s "$root" "$drive_c/e2e-$scenario-link"
+    guarded_run linked-parent "C:\\e2e-$scenario-link\\temp" "$root"
+    # Last: a failing guard would empty the prefix's system folder.
+    share=$WINEPREFIX/dosdevices/unc/localhost/c\$
+    if [ ! -e "$share" ]; then
+      mkdir -p "$(dirname "$share")"
+      ln -s ../../c: "$share"
+      made_share=$share
+    fi
+    guarded_run admin-share '\\localhost\c$\windows\system32' "$drive_c/windows/system32"
     ;;
   silent | blank-temp | readonly-script | planted-copies | interactive)
     for f in "${listed_gone[@]}"; do exists "$f" && fail "$f is still there"; done

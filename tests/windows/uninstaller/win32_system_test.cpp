@@ -224,6 +224,49 @@ TEST_F(PortOnThePlatform, NamesTheSystemsOwnFolders) {
   EXPECT_NE(system_.CharUpperBuffA(wow64), system_.CharUpperBuffA(system32));
 }
 
+// Force removal tells a folder by what it is, not by how it is written: Wine names every Windows
+// path in the Unix tree too (drive Z:), and a volume's root by any name has "\" for its path
+// without the volume.
+TEST_F(PortOnThePlatform, ForceRemovalKnowsAFolderAndAVolumesRootByAnyOfTheirNames) {
+  using UnixFileName = char*(CDECL*)(const WCHAR*);
+  const auto unixFileName = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (unixFileName == nullptr) GTEST_SKIP() << "no second name of drive C: to try";
+  auto zName = [&](const std::string& path) {
+    const std::wstring wide(path.begin(), path.end());
+    char* unix = unixFileName(wide.c_str());
+    std::string name = "Z:" + std::string(unix != nullptr ? unix : "?");
+    ::HeapFree(::GetProcessHeap(), 0, unix);
+    for (char& c : name) c = c == '/' ? '\\' : c;
+    return name;
+  };
+  const std::string windows = system_.GetWindowsDirectoryA();
+  const std::string drive = windows.substr(0, 3);
+  const std::string own = folder_ + "\\own";
+  const std::string inst = folder_ + "\\inst";
+  ASSERT_TRUE(::CreateDirectoryA(own.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(inst.c_str(), nullptr));
+
+  const std::pair<std::string, std::string> finalPaths[] = {
+      {drive, "\\"}, {zName(drive), "\\"}, {zName(windows), windows.substr(2)}};
+  for (const auto& [path, withoutVolume] : finalPaths) {
+    SCOPED_TRACE(path);
+    const uninstaller::KernelHandle folder =
+        system_.CreateFileA(path, FILE_READ_ATTRIBUTES, 7, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    ASSERT_NE(folder, kInvalidHandleValue);
+    EXPECT_TRUE(::lstrcmpiA(system_.GetFinalPathNameByHandleA(folder, VOLUME_NAME_NONE).c_str(),
+                            withoutVolume.c_str()) == 0);
+    system_.CloseHandle(folder);
+  }
+
+  const std::pair<std::string, std::string> folders[] = {
+      {zName(own), ""}, {zName(windows), ""}, {zName(drive), ""}, {zName(inst), zName(inst)}};
+  for (const auto& [folder, deleted] : folders) {
+    SCOPED_TRACE(folder);
+    EXPECT_EQ(uninstaller::FolderToDeleteWhole(system_, folder, own + "\\"), deleted);
+  }
+}
+
 // The fake resolves paths as the platform does, for every form that the removal guard meets.
 TEST(PathFake, ResolvesFullPathsAsThePlatformDoes) {
   Win32System platform;
