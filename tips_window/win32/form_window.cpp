@@ -47,13 +47,11 @@ LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_COMMAND: {
       // Clicks of the pictures and labels (STN_CLICKED) and of the button (BN_CLICKED); both are 0.
-      // Double-clicks: STN_DBLCLK from the pictures and labels, BN_DOUBLECLICKED from the button.
+      // The second press of a double-click on a picture or label: STN_DBLCLK.
       if (lParam == 0) return 0;
       const WORD code = HIWORD(wParam);
       if (code == BN_CLICKED && onClick) onClick(LOWORD(wParam));
-      if ((code == STN_DBLCLK || code == BN_DOUBLECLICKED) && onDoubleClick) {
-        onDoubleClick(LOWORD(wParam));
-      }
+      if (code == STN_DBLCLK && onDoubleClick) onDoubleClick(LOWORD(wParam));
       return 0;
     }
     case WM_TIMER:

@@ -633,16 +633,17 @@ class Run:
         check(self.requests() == requests, f"requests {self.requests()}, expected {requests}")
         check(read_lines(self.opens) == opened, f"opened {read_lines(self.opens)}")
 
-    def expect_one_each(self, screen, double, single, wait, expected, what):
+    def expect_after_double_click(self, screen, double, single, wait, expected, what):
         """A double-click on `double`, then a click on `single`: the log is then exactly
-        `expected`, which ends with the double-click's outcome once and then the click's."""
+        `expected`, which ends with the double-click's outcome and then the click's."""
         screen.double_click(*double)
         screen.click(*single)
         got = wait(len(expected), what)
         check(got == expected, f"{what}: {got}, expected {expected}")
 
     def scenario_input(self):
-        """The keyboard alone reaches every tab, and a double-click counts as one click."""
+        """The keyboard alone reaches every tab; a double-click is one click on a picture or a label
+        and two on the button."""
         self.register_recorder()
         self.start_server()
         self.start_program()
@@ -696,17 +697,20 @@ class Run:
             got = self.wait_requests(len(requests), f"the request of {key} on the button")
             check(got == requests, f"after {key} on the button the panes requested {got}")
 
-        # A double-click is one click: the second press does nothing.
+        # A double-click on a label is one click: its second press does nothing. The push button
+        # takes each press for a click.
         games = dict(GAMES)
         for double, single in [("Label6", "Label7"), ("Command1", "Label8")]:
-            requests.append(self.request(self.site, "/ski/") if double == "Command1" else
-                            self.request(self.game,
-                                         f"/cwguestlogin.do?bankId=675&gameId={games[double]}"))
+            if double == "Command1":
+                requests += [self.request(self.site, "/ski/")] * 2
+            else:
+                requests.append(self.request(
+                    self.game, f"/cwguestlogin.do?bankId=675&gameId={games[double]}"))
             requests.append(self.request(
                 self.game, f"/cwguestlogin.do?bankId=675&gameId={games[single]}"))
-            self.expect_one_each(screen, centre(on_strip(TABS[4][double])),
-                                 centre(on_strip(TABS[4][single])), self.wait_requests,
-                                 requests, f"requests after a double-click on {double}")
+            self.expect_after_double_click(screen, centre(on_strip(TABS[4][double])),
+                                           centre(on_strip(TABS[4][single])), self.wait_requests,
+                                           requests, f"requests after a double-click on {double}")
         # The button had the focus; a click on a header hides it with its tab, and the focus goes to
         # the strip, where Space clicks nothing.
         screen.click(*centre(header_rect(0)))
@@ -715,9 +719,9 @@ class Run:
         screen.key("space")
         opened = [self.site_address("/impressive-olympic-figures/"),
                   self.site_address("/top-football-matches/")]
-        self.expect_one_each(screen, centre(on_strip(TABS[0]["Image1"])),
-                             centre(on_strip(TABS[0]["Image3"])), self.wait_opens, opened,
-                             "the shell's opens after a double-click on Image1")
+        self.expect_after_double_click(screen, centre(on_strip(TABS[0]["Image1"])),
+                                       centre(on_strip(TABS[0]["Image3"])), self.wait_opens,
+                                       opened, "the shell's opens after a double-click on Image1")
 
         self.close_and_expect(requests, opened)
 
