@@ -532,14 +532,18 @@ class Run:
 
     def expect_dialog_walk_on(self, tab):
         """The dialog manager's own Tab walk (what anything driving the window as a dialog sees)
-        stops only on shown controls: those of the window and of the active tab."""
+        goes once round the stops that the Tab key visits, in the same order: the first pane, then
+        the stops of the active tab, nothing of a hidden tab. The strip holds controls of its own,
+        so the dialog manager walks into it instead of stopping on it."""
         walk = self.probe.query("tabwalk", TITLE)
         check(walk is not None, "the dialog manager's Tab walk could not be read")
-        shown = [WEB_BROWSER1, XTAB1] + STOPS_ON_TAB[tab]
-        for name, stop in sorted(walk.items()):
-            kind, x, y = stop.rsplit(",", 2)
-            check((kind, (int(x), int(y))) in shown,
-                  f"on tab {tab} the dialog manager's Tab walk stops on {kind} at ({x}, {y})")
+        stops = []
+        for n in range(len(walk)):
+            kind, x, y = walk.get(f"stop{n}", "?,0,0").rsplit(",", 2)
+            stops.append((kind, (int(x), int(y))))
+        expected = [WEB_BROWSER1] + STOPS_ON_TAB[tab]
+        check(stops == expected,
+              f"on tab {tab} the dialog manager's Tab walk stops on {stops}, expected {expected}")
 
     def expect_focus_mark_change(self, screen, tab, reference, what):
         """The header of the active tab comes to differ from `reference` along the left edge of
