@@ -54,6 +54,16 @@ LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (code == STN_DBLCLK && onDoubleClick) onDoubleClick(LOWORD(wParam));
       return 0;
     }
+    case WM_ACTIVATE:
+      // As a dialog does: the focus goes to a control, never to the window itself.
+      if (onActivate) onActivate(LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0);
+      return 0;
+    case WM_SETFOCUS:
+      if (onFocus) onFocus();
+      return 0;
+    case WM_SIZE:
+      if (wParam == SIZE_MINIMIZED && onMinimized) onMinimized();
+      return ControlWindow::OnMessage(message, wParam, lParam);
     case WM_TIMER:
       if (onTimer) onTimer(wParam);
       return 0;

@@ -5,7 +5,7 @@ HTTP server) and the addresses it hands to the shell's "open" (a recorder progra
 
     dunvello_window_test.py --state DIR --work DIR --ports SITE GAME SCORES --probe EXE
         --recorder EXE --server PY --pictures DIR --program EXE
-        window|input|window-120dpi|error-in-load|error-in-timer
+        window|input|focus-return|window-120dpi|error-in-load|error-in-timer
 
 Everything it starts it stops by process id, on failure too.
 """
@@ -21,6 +21,7 @@ import time
 from PIL import Image
 
 TITLE = "Quorvant Software - Zizezav Dunvello"
+OTHER_TITLE = "Another window"
 BOX_CAPTION = "Dunvello"
 CLIENT = (1079, 679)
 PURPLE = (64, 0, 64)
@@ -425,6 +426,7 @@ class Run:
         self.site, self.game, self.scores = args.ports
         self.server = None
         self.program = None
+        self.other = None
 
     # Processes of the test: started here, stopped here by their ids.
     def start_server(self):
@@ -442,6 +444,9 @@ class Run:
         self.program = self.wine.start(self.args.program, *args)
 
     def stop_all(self):
+        if self.other and self.other.poll() is None:
+            self.other.kill()
+            self.other.wait(timeout=LIMIT)
         if self.program and self.program.poll() is None:
             self.program.kill()
             self.program.wait(timeout=LIMIT)
@@ -471,6 +476,30 @@ class Run:
         for scheme in ("http", "https"):
             self.wine.run("reg", "add", f"HKCR\\{scheme}\\shell\\open\\command", "/ve", "/t",
                           "REG_SZ", "/d", command, "/f")
+
+    def start_other(self):
+        """Shows the test's own small window, which becomes the active one; its client area's
+        origin on the screen."""
+        out = open(os.path.join(self.work, "other.out"), "w+")
+        self.other = subprocess.Popen([self.wine.loader, self.args.probe, "other", OTHER_TITLE],
+                                      env=self.wine.env, stdout=out, stderr=subprocess.DEVNULL)
+
+        def origin():
+            out.seek(0)
+            values = dict(line.strip().split("=", 1) for line in out if "=" in line)
+            return values if "client_y" in values else None
+        values = wait_for("the other window", origin)
+        return int(values["client_x"]), int(values["client_y"])
+
+    def expect_active(self, title, active, what):
+        """Whether the window of that title is the active one."""
+        want = "1" if active else "0"
+        try:
+            wait_for("the active window",
+                     lambda: (self.probe.query("window", title) or {}).get("active") == want,
+                     limit=10)
+        except Failure:
+            raise Failure(f"{what}: {title!r} is {'not ' if active else ''}the active window")
 
     def window(self):
         def shown():
@@ -729,6 +758,70 @@ class Run:
 
         self.close_and_expect(requests, opened)
 
+    def scenario_focus_return(self):
+        """The window gives the keyboard focus back to the control that had it when it is activated
+        again: by a click on its caption bar, by the closing of the window that was active, and by
+        a restore after a minimise. Each time Space then clicks the button once."""
+        self.start_server()
+        self.start_program()
+        info = self.window()
+        screen = Screen(self.wine, self.work, (int(info["client_x"]), int(info["client_y"])))
+        screen.park()
+        requests = [self.request(self.site, "/cycling/"), self.request(self.scores, "/soft/")]
+        check(self.wait_requests(2, "the start-up requests") == requests,
+              f"start-up requests {self.requests()}")
+        checks = Checks(self.args.pictures, self.system_colour(15),
+                        {i: self.system_colour(i) for i in TEXT_COLOURS})
+        screen.click(*centre(header_rect(4)))
+        self.expect_tab(screen, checks, 4, self.system_colour(12))
+        self.expect_focus(XTAB1, "after a click on header 4")
+        self.walk_focus(screen, "Tab", STOPS_ON_TAB[4], "to the button")
+        button = STOPS_ON_TAB[4][-1]
+        # On the middle of the caption bar, clear of the icon and the caption buttons.
+        caption = (int(info["window_x"]) + 400,
+                   (int(info["window_y"]) + int(info["client_y"])) // 2)
+
+        def space_clicks_the_button(how):
+            self.expect_active(TITLE, True, how)
+            self.expect_focus(button, how)
+            screen.key("space")
+            requests.append(self.request(self.site, "/ski/"))
+            got = self.wait_requests(len(requests), f"the request of Space {how}")
+            check(got == requests, f"after Space {how} the panes requested {got}")
+
+        other = self.start_other()
+        self.expect_active(TITLE, False, "with another window shown")
+        self.wine.x("xdotool", "mousemove", "--sync", *map(str, caption), "click", "1")
+        screen.park()
+        space_clicks_the_button("after a click on the caption bar")
+
+        # Minimised with the focus on the pane, restored: the focus is on the pane again, not on
+        # the control that had it at an earlier deactivation. (Wine 8 without a window manager
+        # leaves a minimised window the active one.)
+        pane = STOPS_ON_TAB[4][0]
+        self.walk_focus(screen, "shift+Tab", [pane], "to the pane")
+        check(self.probe.query("minimize", TITLE) is not None, "the window could not be minimised")
+        wait_for("the window to be minimised",
+                 lambda: (self.probe.query("window", TITLE) or {}).get("minimized") == "1")
+        check(self.probe.query("restore", TITLE) is not None, "the window could not be restored")
+        wait_for("the window to be restored",
+                 lambda: (self.probe.query("window", TITLE) or {}).get("minimized") == "0")
+        self.expect_focus(pane, "after a restore")
+        self.walk_focus(screen, "Tab", [button], "after a restore")
+        space_clicks_the_button("after a restore and Tab")
+
+        self.wine.x("xdotool", "mousemove", "--sync", str(other[0] + 40), str(other[1] + 40),
+                    "click", "1")
+        screen.park()
+        self.expect_active(OTHER_TITLE, True, "after a click on the other window")
+        self.expect_active(TITLE, False, "after a click on the other window")
+        check(self.probe.query("close", OTHER_TITLE) is not None,
+              "the other window could not be asked to close")
+        wait_for("the other window's program to end", lambda: self.other.poll() is not None)
+        space_clicks_the_button("after the other window closed")
+
+        self.close_and_expect(requests, [])
+
     @contextlib.contextmanager
     def screen_dpi(self, dpi):
         """The prefix's screen resolution set to dpi for the programs started inside, then put back
@@ -820,8 +913,8 @@ def main():
     for option in ("state", "work", "probe", "recorder", "server", "pictures", "program"):
         parser.add_argument(f"--{option}", required=True)
     parser.add_argument("--ports", type=int, nargs=3, required=True)
-    parser.add_argument("scenario", choices=["window", "input", "window-120dpi", "error-in-load",
-                                             "error-in-timer"])
+    parser.add_argument("scenario", choices=["window", "input", "focus-return", "window-120dpi",
+                                             "error-in-load", "error-in-timer"])
     args = parser.parse_args()
     run = Run(args)
     try:

@@ -1,12 +1,18 @@
 // Reads and drives windows of other programs for the test driver; prints key=value lines.
 //   window_probe window TITLE    the top-level window with exactly that title: its and its client
-//                                area's origin on the screen, client size, visibility, frame
+//                                area's origin on the screen, client size, visibility, frame,
+//                                whether it is the active (foreground) window and minimized
 //   window_probe focus TITLE     the window class and client-area place of the control that has the
 //                                keyboard focus in that window's thread
 //   window_probe tabwalk TITLE   the stops of the dialog manager's own Tab walk through that
 //                                window (GetNextDlgTabItem from its first stop, once round): the
 //                                class and client-area place of each, as stop<n>=CLASS,X,Y
 //   window_probe close TITLE     asks that window to close (WM_CLOSE)
+//   window_probe minimize TITLE  minimizes that window as its caption button does (SC_MINIMIZE)
+//   window_probe restore TITLE   restores it as a click on its taskbar button does (SC_RESTORE)
+//   window_probe other TITLE     shows a small window of its own with that title near the screen's
+//                                top-right corner, which becomes the active window; prints its
+//                                client area's origin, then runs until that window is closed
 //   window_probe box CAPTION     a message box with that caption: its text and its owner's
 //                                visibility; then presses its OK button
 //   window_probe syscolor INDEX  a system colour as red, green, blue
@@ -34,6 +40,8 @@ int Window(const char* title) {
   std::printf("window_x=%ld\nwindow_y=%ld\n", frame.left, frame.top);
   std::printf("visible=%d\nsizable=%d\n", ::IsWindowVisible(window) ? 1 : 0,
               (style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW ? 1 : 0);
+  std::printf("active=%d\nminimized=%d\n", ::GetForegroundWindow() == window ? 1 : 0,
+              ::IsIconic(window) ? 1 : 0);
   return 0;
 }
 
@@ -80,6 +88,49 @@ int Close(const char* title) {
   return 0;
 }
 
+int SysCommand(const char* title, WPARAM command) {
+  HWND window = ::FindWindowA(nullptr, title);
+  if (!window) return 1;
+  ::PostMessageA(window, WM_SYSCOMMAND, command, 0);
+  return 0;
+}
+
+LRESULT CALLBACK OtherProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) {
+    ::PostQuitMessage(0);
+    return 0;
+  }
+  return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+int Other(const char* title) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &OtherProcedure;
+  wc.hInstance = ::GetModuleHandleA(nullptr);
+  wc.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = "ProbeOtherWindow";
+  if (!::RegisterClassA(&wc)) return 1;
+  const int width = 320;
+  const int height = 200;
+  HWND window = ::CreateWindowExA(0, wc.lpszClassName, title, WS_OVERLAPPEDWINDOW,
+                                  ::GetSystemMetrics(SM_CXSCREEN) - width - 20, 20, width, height,
+                                  nullptr, nullptr, wc.hInstance, nullptr);
+  if (!window) return 1;
+  ::ShowWindow(window, SW_SHOWNORMAL);
+  ::SetForegroundWindow(window);
+  POINT origin{0, 0};
+  ::ClientToScreen(window, &origin);
+  std::printf("client_x=%ld\nclient_y=%ld\n", origin.x, origin.y);
+  std::fflush(stdout);
+  MSG message{};
+  while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+  }
+  return 0;
+}
+
 // A message box's text is its static control, which has the identifier 0xFFFF.
 int Box(const char* caption) {
   HWND box = ::FindWindowA("#32770", caption);
@@ -112,6 +163,9 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "focus") == 0) return Focus(argv[2]);
   if (std::strcmp(command, "tabwalk") == 0) return TabWalk(argv[2]);
   if (std::strcmp(command, "close") == 0) return Close(argv[2]);
+  if (std::strcmp(command, "minimize") == 0) return SysCommand(argv[2], SC_MINIMIZE);
+  if (std::strcmp(command, "restore") == 0) return SysCommand(argv[2], SC_RESTORE);
+  if (std::strcmp(command, "other") == 0) return Other(argv[2]);
   if (std::strcmp(command, "box") == 0) return Box(argv[2]);
   if (std::strcmp(command, "syscolor") == 0) return SysColor(argv[2]);
   return 2;
