@@ -929,20 +929,26 @@ class Run:
         screen.park()
         space_clicks_the_button("after a click on the caption bar")
 
-        # Minimised with the focus on the pane, restored: the focus is on the pane again, not on
-        # the control that had it at an earlier deactivation. (Wine 8 without a window manager
-        # leaves a minimised window the active one.)
+        def minimise_and_restore():
+            # Wine 8 without a window manager leaves a minimised window the active one.
+            check(self.probe.query("minimize", TITLE) is not None,
+                  "the window could not be minimised")
+            wait_for("the window to be minimised",
+                     lambda: (self.probe.query("window", TITLE) or {}).get("minimized") == "1")
+            check(self.probe.query("restore", TITLE) is not None,
+                  "the window could not be restored")
+            wait_for("the window to be restored",
+                     lambda: (self.probe.query("window", TITLE) or {}).get("minimized") == "0")
+
+        minimise_and_restore()
+        space_clicks_the_button("after a restore")
+        # With the focus on the pane: the pane has it again, not the control that had it at an
+        # earlier deactivation.
         pane = STOPS_ON_TAB[4][0]
         self.walk_focus(screen, "shift+Tab", [pane], "to the pane")
-        check(self.probe.query("minimize", TITLE) is not None, "the window could not be minimised")
-        wait_for("the window to be minimised",
-                 lambda: (self.probe.query("window", TITLE) or {}).get("minimized") == "1")
-        check(self.probe.query("restore", TITLE) is not None, "the window could not be restored")
-        wait_for("the window to be restored",
-                 lambda: (self.probe.query("window", TITLE) or {}).get("minimized") == "0")
-        self.expect_focus(pane, "after a restore")
-        self.walk_focus(screen, "Tab", [button], "after a restore")
-        space_clicks_the_button("after a restore and Tab")
+        minimise_and_restore()
+        self.expect_focus(pane, "after a restore with the focus on the pane")
+        self.walk_focus(screen, "Tab", [button], "back to the button")
 
         self.wine.x("xdotool", "mousemove", "--sync", str(other[0] + 40), str(other[1] + 40),
                     "click", "1")
