@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
-  wine64 xvfb xdotool x11-utils imagemagick python3 python3-pil fonts-dejavu-core
+  wine64 fonts-wine xvfb xdotool x11-utils imagemagick python3 python3-pil fonts-dejavu-core
 )
 
 missing=()

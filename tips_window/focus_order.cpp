@@ -56,4 +56,14 @@ std::optional<std::size_t> NextTabStop(const WindowDescription& description,
   return beyond ? beyond : first;
 }
 
+std::optional<std::size_t> FocusOnActivation(const WindowDescription& description,
+                                             std::optional<std::size_t> remembered,
+                                             int activeTab) {
+  if (remembered && *remembered < description.controls.size()) {
+    const ControlDescription& c = description.controls[*remembered];
+    if (TakesFocus(c) && ShownWithTab(c, activeTab)) return remembered;
+  }
+  return NextTabStop(description, std::nullopt, activeTab, false);
+}
+
 }  // namespace tips_window

@@ -25,4 +25,12 @@ std::optional<std::size_t> NextTabStop(const WindowDescription& description,
                                        std::optional<std::size_t> current, int activeTab,
                                        bool backwards);
 
+// The control that gets the focus back when the window is activated again, as a dialog gives
+// it: `remembered`, the control that had it when the window was deactivated, while that still
+// shows and takes the focus; otherwise the first stop of the Tab order while `activeTab` is shown.
+// None when no control can take the focus.
+std::optional<std::size_t> FocusOnActivation(const WindowDescription& description,
+                                             std::optional<std::size_t> remembered,
+                                             int activeTab);
+
 }  // namespace tips_window

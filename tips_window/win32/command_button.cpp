@@ -8,13 +8,12 @@ bool CommandButton::Create(HWND parent, int id, const RECT& place, const std::st
                            const Font& font, int dpi) {
   font_ = CreateFontFor(font, dpi);
   // BS_CENTER | BS_VCENTER | BS_MULTILINE: the caption centred, broken into lines where it is wide.
-  // BS_NOTIFY: without it a push button takes the second press of a double-click for another
-  // click; with it that press sends BN_DOUBLECLICKED instead.
+  // No BS_NOTIFY: a push button then takes the second press of a double-click for another click.
   // https://learn.microsoft.com/en-us/windows/win32/controls/bn-doubleclicked
   window_ = ::CreateWindowExA(
       0, "BUTTON", caption.c_str(),
       WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER |
-          BS_VCENTER | BS_MULTILINE | BS_NOTIFY,
+          BS_VCENTER | BS_MULTILINE,
       place.left, place.top, place.right - place.left, place.bottom - place.top, parent,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleA(nullptr), nullptr);
   if (!window_) return false;

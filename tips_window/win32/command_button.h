@@ -1,5 +1,5 @@
-// A standard push button in the system's button colours; its clicks reach the parent as BN_CLICKED,
-// the second press of a double-click as BN_DOUBLECLICKED.
+// A standard push button in the system's button colours; each click reaches the parent as
+// BN_CLICKED, each press of a double-click among them.
 #pragma once
 
 #include <windows.h>

@@ -47,15 +47,23 @@ LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_COMMAND: {
       // Clicks of the pictures and labels (STN_CLICKED) and of the button (BN_CLICKED); both are 0.
-      // Double-clicks: STN_DBLCLK from the pictures and labels, BN_DOUBLECLICKED from the button.
+      // The second press of a double-click on a picture or label: STN_DBLCLK.
       if (lParam == 0) return 0;
       const WORD code = HIWORD(wParam);
       if (code == BN_CLICKED && onClick) onClick(LOWORD(wParam));
-      if ((code == STN_DBLCLK || code == BN_DOUBLECLICKED) && onDoubleClick) {
-        onDoubleClick(LOWORD(wParam));
-      }
+      if (code == STN_DBLCLK && onDoubleClick) onDoubleClick(LOWORD(wParam));
       return 0;
     }
+    case WM_ACTIVATE:
+      // As a dialog does: the focus goes to a control, never to the window itself.
+      if (onActivate) onActivate(LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0);
+      return 0;
+    case WM_SETFOCUS:
+      if (onFocus) onFocus();
+      return 0;
+    case WM_SIZE:
+      if (wParam == SIZE_MINIMIZED && onMinimized) onMinimized();
+      return ControlWindow::OnMessage(message, wParam, lParam);
     case WM_TIMER:
       if (onTimer) onTimer(wParam);
       return 0;

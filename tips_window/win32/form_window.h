@@ -20,6 +20,12 @@ class FormWindow : public ControlWindow {
   std::function<void(int controlId)> onClick;
   std::function<void(int controlId)> onDoubleClick;
   std::function<void(UINT_PTR timerId)> onTimer;
+  // The window has been activated (`active`) or deactivated; `minimized` while it is an icon.
+  std::function<void(bool active, bool minimized)> onActivate;
+  // The window has become an icon.
+  std::function<void()> onMinimized;
+  // The keyboard focus has come to the window itself, which keeps none for itself.
+  std::function<void()> onFocus;
 
   // A hidden window with a sizable frame at the position Windows chooses, whose client area is
   // exactly the given size.

@@ -44,6 +44,9 @@ bool FormsRuntime::Build(std::string& failure) {
   form_.onClick = [this](int id) { OnControlEvent(id, kEventClick); };
   form_.onDoubleClick = [this](int id) { OnControlEvent(id, kEventDblClick); };
   form_.onTimer = [this](UINT_PTR id) { OnTimer(id); };
+  form_.onActivate = [this](bool active, bool minimized) { OnActivate(active, minimized); };
+  form_.onMinimized = [this] { RememberFocus(); };
+  form_.onFocus = [this] { GiveFocusBack(); };
   dpi_ = ScreenDpiY();
   const SIZE client{TwipsToPixels(settings.clientWidthTwips, dpi_),
                     TwipsToPixels(settings.clientHeightTwips, dpi_)};
@@ -179,6 +182,24 @@ std::optional<std::size_t> FormsRuntime::ControlWithFocus() const {
 void FormsRuntime::FocusTabStop(std::optional<std::size_t> from, bool backwards) const {
   const auto next = NextTabStop(description_, from, ActiveTab(), backwards);
   if (next && built_[*next].window) ::SetFocus(built_[*next].window);
+}
+
+void FormsRuntime::OnActivate(bool active, bool minimized) {
+  if (!active) {
+    RememberFocus();
+    return;
+  }
+  if (!minimized) GiveFocusBack();
+}
+
+void FormsRuntime::RememberFocus() {
+  // Deactivation comes before the focus leaves: it is still where the user left it.
+  if (const auto focused = ControlWithFocus()) focusBeforeDeactivation_ = focused;
+}
+
+void FormsRuntime::GiveFocusBack() const {
+  const auto to = FocusOnActivation(description_, focusBeforeDeactivation_, ActiveTab());
+  if (to && built_[*to].window) ::SetFocus(built_[*to].window);
 }
 
 bool FormsRuntime::OnTabKey(const MSG& message) const {

@@ -66,6 +66,12 @@ class FormsRuntime {
   std::optional<std::size_t> ControlWithFocus() const;
   // Focuses the stop that Tab (or Shift+Tab) reaches from `from`; from none: the first (last).
   void FocusTabStop(std::optional<std::size_t> from, bool backwards) const;
+  // Deactivated: remembers the control with the focus. Activated (and not an icon): gives the
+  // focus back.
+  void OnActivate(bool active, bool minimized);
+  // Minimizing deactivates the window on Windows, but not always under Wine: remember here too.
+  void RememberFocus();
+  void GiveFocusBack() const;
   // Moves the focus for Tab and Shift+Tab; false for every other message, and for a Tab that the
   // control with the focus wants itself.
   bool OnTabKey(const MSG& message) const;
@@ -88,6 +94,7 @@ class FormsRuntime {
   int dpi_ = kDesignDpi;  // the one scale of places and fonts: the screen's, read once
   ScopedIcon icon_;
   ScopedIcon smallIcon_;
+  std::optional<std::size_t> focusBeforeDeactivation_;
   DunvelloForm* handlers_ = nullptr;
   bool ended_ = false;
   int exitCode_ = 0;

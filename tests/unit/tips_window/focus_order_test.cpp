@@ -84,6 +84,33 @@ TEST(FocusOrder, FromNoStopTabGoesOnFromItsPlace) {
   }
 }
 
+// Activated again, the window gives the focus back to the control that had it, unless a change
+// of tab has hidden it or it never takes the focus; then the first stop of the Tab order gets it.
+TEST(FocusOrder, ActivationGivesTheFocusBackWhileTheControlShows) {
+  struct Row {
+    int tab;
+    const char* remembered;  // null: no control had the focus
+    const char* to;
+  };
+  const Row rows[] = {
+      {4, "Command1", "Command1"},
+      {4, "WebBrowser3", "WebBrowser3"},
+      {3, "WebBrowser2", "WebBrowser2"},
+      {2, "XTab1", "XTab1"},
+      {0, "WebBrowser1", "WebBrowser1"},  // on the window: it shows with every tab
+      {0, "Command1", "WebBrowser1"},     // tab 4 hidden
+      {3, "WebBrowser3", "WebBrowser1"},
+      {4, "Label7", "WebBrowser1"},       // a label takes no focus
+      {4, nullptr, "WebBrowser1"},
+  };
+  const WindowDescription& d = MainWindowDescription();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string("tab ") + std::to_string(row.tab) + " remembered " +
+                 (row.remembered ? row.remembered : "(none)"));
+    EXPECT_EQ(NameOf(FocusOnActivation(d, IndexOf(row.remembered), row.tab)), row.to);
+  }
+}
+
 TEST(FocusOrder, AWindowWithNothingToFocusHasNoStop) {
   WindowDescription d;
   ControlDescription label;
@@ -101,6 +128,7 @@ TEST(FocusOrder, AWindowWithNothingToFocusHasNoStop) {
   EXPECT_EQ(NextTabStop(d, std::nullopt, 0, false), std::nullopt);
   EXPECT_EQ(NextTabStop(d, 0, 0, true), std::nullopt);
   EXPECT_EQ(NextTabStop(d, std::nullopt, 1, false), std::optional<std::size_t>(1));
+  EXPECT_EQ(FocusOnActivation(d, 1, 0), std::nullopt);
 }
 
 }  // namespace

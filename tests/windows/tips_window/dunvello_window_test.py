@@ -5,7 +5,7 @@ HTTP server) and the addresses it hands to the shell's "open" (a recorder progra
 
     dunvello_window_test.py --state DIR --work DIR --ports SITE GAME SCORES --probe EXE
         --recorder EXE --server PY --pictures DIR --program EXE
-        window|input|window-120dpi|error-in-load|error-in-timer
+        window|input|focus-return|window-120dpi|error-in-load|error-in-timer
 
 Everything it starts it stops by process id, on failure too.
 """
@@ -21,12 +21,15 @@ import time
 from PIL import Image
 
 TITLE = "Quorvant Software - Zizezav Dunvello"
+OTHER_TITLE = "Another window"
 BOX_CAPTION = "Dunvello"
 CLIENT = (1079, 679)
 PURPLE = (64, 0, 64)
 PALE_YELLOW = (255, 255, 192)
 STRIP = (8, 128, 1033, 521)  # left, top, width, height in the client area
 HEADER_HEIGHT = 32
+HEADER_GAP = 2  # between a header and the next
+HEADER_DROP = 4  # an inactive header's top below the active one's
 STRIP_CLASS = "DunvelloTabStrip"
 PANE_CLASS = "AtlAxWin"
 TAB_CAPTIONS = ["Sports Fun", "Betting Tips", "dunvellotips.example", "Play in Live Scores",
@@ -78,6 +81,25 @@ LABEL_TEXT = {
     "Label8": (18, False, 1425), "Label9": (18, False, 1425), "Label10": (18, False, 1425),
 }
 TEXT_COLOURS = (6, 18)
+# Each label's face and weight.
+LABEL_FACE = {
+    "Label1": ("MS Sans Serif", 400), "Label2": ("MS Sans Serif", 700),
+    "Label3": ("Papyrus", 700), "Label4": ("Papyrus", 700), "Label5": ("Papyrus", 700),
+    "Label11": ("ToxicPowers", 400), "Label6": ("Oliver", 400), "Label7": ("Oliver", 400),
+    "Label8": ("Oliver", 400), "Label9": ("Oliver", 400), "Label10": ("Oliver", 400),
+}
+# The headers' captions: face, size in hundredths of a point, weight, text colour and the colour
+# their box ends in (at its bottom), for the active tab and for the others.
+ACTIVE_HEADER = ("MV Boli", 1425, 700, PURPLE, PALE_YELLOW)
+INACTIVE_HEADER = ("Segoe Print", 825, 700, (255, 255, 255), PURPLE)
+# The faces that the window may not find, whose stand-ins may cut a text off.
+STAND_IN_FACES = {"Papyrus", "Oliver", "ToxicPowers", "NFL RedZone", "MV Boli", "Segoe Print"}
+# DrawText's formats: a label's text broken at words, a header's caption on one line.
+DT_CENTER, DT_VCENTER, DT_WORDBREAK, DT_SINGLELINE = 0x1, 0x4, 0x10, 0x20
+DT_NOPREFIX, DT_END_ELLIPSIS = 0x800, 0x8000
+# Wine's own versions of the faces that Windows ships, which Debian's Wine 8 does not find where
+# the package puts them: the tests' prefix gets them in its fonts folder, as Windows has them.
+WINE_FONTS = "/usr/share/wine/fonts"
 
 # A second run at 120 dots per inch: every place in twips, the window's client area and Label1 among
 # them, turns into pixels at that resolution, and so do the font sizes.
@@ -164,8 +186,8 @@ class Probe:
     def __init__(self, wine, exe):
         self.wine, self.exe = wine, exe
 
-    def query(self, command, argument):
-        done = self.wine.run(self.exe, command, argument, check_exit=False)
+    def query(self, command, *arguments):
+        done = self.wine.run(self.exe, command, *arguments, check_exit=False)
         if done.returncode != 0:
             return None
         return dict(line.split("=", 1) for line in done.stdout.splitlines() if "=" in line)
@@ -262,18 +284,19 @@ def em_pixels(hundredths, dpi):
     return (hundredths * dpi + 3600) // 7200
 
 
-def text_lines(shot, rect):
-    """The text inside a pale-yellow box as lines of ink: for each run of rows holding pixels far
-    from the box's colour, its first and last row and its leftmost and rightmost column, relative
-    to the box; and the most frequent ink colour (a glyph's solid inside)."""
+def text_lines(shot, rect, background=lambda row: PALE_YELLOW):
+    """The text inside a box as lines of ink: for each run of rows holding pixels far from the
+    box's colour (in that row), its first and last row and its leftmost and rightmost column,
+    relative to the box; and the most frequent ink colour (a glyph's solid inside)."""
     x, y, w, h = rect
     image = shot.load()
     lines, current, inks = [], None, {}
     for row in range(h):
         columns = []
+        back = background(row)
         for column in range(w):
             p = image[x + column, y + row]
-            if max(abs(a - b) for a, b in zip(p, PALE_YELLOW)) > 64:
+            if max(abs(a - b) for a, b in zip(p, back)) > 64:
                 columns.append(column)
                 inks[p] = inks.get(p, 0) + 1
         if columns and current:
@@ -288,12 +311,31 @@ def text_lines(shot, rect):
     return lines, max(inks, key=inks.get) if inks else None
 
 
+def same_lines(shown, drawn, height, tolerance=1):
+    """Whether the lines of ink `shown` in a box `height` high are the lines `drawn` for the whole
+    text, cut at the box's bottom: the same rows, and for each line shown whole the same columns."""
+    expected = [(first, min(last, height - 1), left, right) for first, last, left, right in drawn
+                if first < height]
+    if len(shown) != len(expected):
+        return False
+    for got, want in zip(shown, expected):
+        cut = want[1] == height - 1
+        if not close_to(got[:2], want[:2], tolerance):
+            return False
+        if not cut and not close_to(got[2:], want[2:], tolerance):
+            return False
+    return True
+
+
 class Checks:
-    def __init__(self, pictures_dir, button_face, text_colours=None, dpi=96):
+    def __init__(self, pictures_dir, button_face, text_colours=None, dpi=96, drawn=None):
         self.pictures_dir = pictures_dir
         self.button_face = button_face
         self.text_colours = text_colours or {}
         self.dpi = dpi
+        # drawn(text key, face, hundredths, weight, width, height, format, fore, back): the text
+        # as DrawTextA draws it in that box, as an image, and the face the system chose.
+        self.drawn = drawn
         self.errors = []
 
     def expect(self, condition, message):
@@ -344,13 +386,67 @@ class Checks:
         if centred:
             self.expect(all(abs(left - right) <= 3 for left, right in gaps),
                         f"{name}: lines not centred, gaps left and right {gaps}")
-            self.expect(any(left >= 6 for left, _ in gaps),
+            # Wider than the tolerance above, so that a left-aligned line cannot pass.
+            self.expect(any(left >= 4 for left, _ in gaps),
                         f"{name}: no line narrow enough to show that it is centred: {gaps}")
         else:
             self.expect(all(left <= 3 for left, _ in gaps),
                         f"{name}: lines not against the left edge, gaps {gaps}")
             self.expect(any(right >= left + 6 for left, right in gaps),
                         f"{name}: no line narrow enough to show that it is left-aligned: {gaps}")
+
+    def whole_text(self, shot, name, rect):
+        """The label's whole text as the system draws it in the label's face and box: every line,
+        not only the first. A text in a face that Windows has is drawn in that face and shows
+        whole; one in a face that may be missing may be cut off at the bottom."""
+        colour_index, centred, hundredths = LABEL_TEXT[name]
+        face, weight = LABEL_FACE[name]
+        x, y, w, h = rect
+        tall = 3 * h + 100
+        image, chosen = self.drawn((name, centre(rect)), face, hundredths, weight, w, tall,
+                                   DT_WORDBREAK | DT_NOPREFIX | (DT_CENTER if centred else 0),
+                                   self.text_colours[colour_index], PALE_YELLOW)
+        drawn, _ = text_lines(image, (0, 0, w, tall))
+        shown, _ = text_lines(shot, rect)
+        self.expect(same_lines(shown, drawn, h),
+                    f"{name}: shows lines {shown}, its text in {chosen} is {drawn} (box {h} high)")
+        if face not in STAND_IN_FACES:
+            self.expect(chosen == face, f"{name}: drawn in {chosen}, not in {face}")
+            self.expect(all(last < h for _, last, _, _ in drawn),
+                        f"{name}: its text in {chosen} needs {drawn[-1][1] + 1 if drawn else 0} "
+                        f"pixels, the box is {h} high")
+
+    def header_caption(self, shot, tab, active_tab):
+        """The header's caption as the system draws it on one line in the header's font, centred:
+        shortened with an ellipsis only where the face may be missing."""
+        active = tab == active_tab
+        face, hundredths, weight, fore, back = ACTIVE_HEADER if active else INACTIVE_HEADER
+        # The header's own box: a gap before the next one, and lower unless it is active.
+        x, y, w, h = header_rect(tab)
+        top = 0 if active else HEADER_DROP
+        y, w, h = y + top, w - HEADER_GAP, h - top
+        image, chosen = self.drawn(f"header{tab}", face, hundredths, weight, w, h,
+                                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX |
+                                   DT_END_ELLIPSIS, fore, back)
+        whole, _ = self.drawn(f"header{tab}", face, hundredths, weight, 4 * w, h,
+                              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, fore, back)
+        # Inside the focus rectangle's place; the header's colour in each row is the one at its
+        # left edge, which no caption reaches.
+        inner = (x + 4, y + 4, w - 8, h - 8)
+        pixels = shot.load()
+        shown, _ = text_lines(shot, inner, lambda row: pixels[x + 1, y + 4 + row])
+        drawn, _ = text_lines(image, (4, 4, w - 8, h - 8), lambda row: back)
+        extent = lambda lines: (lines[0][0], lines[-1][1], min(l[2] for l in lines),
+                                max(l[3] for l in lines)) if lines else None
+        self.expect(extent(shown) and extent(drawn) and close_to(extent(shown), extent(drawn), 2),
+                    f"header {tab}: its caption covers {extent(shown)}, drawn in {chosen} "
+                    f"{extent(drawn)}")
+        if face not in STAND_IN_FACES:
+            self.expect(chosen == face, f"header {tab}: drawn in {chosen}, not in {face}")
+            full, _ = text_lines(whole, (0, 0, 4 * w, h), lambda row: back)
+            width = max(l[3] for l in full) - min(l[2] for l in full) + 1 if full else 0
+            self.expect(width <= w - 8, f"header {tab}: its caption in {face} is {width} pixels "
+                                        f"wide, the header {w}")
 
     def picture(self, shot, name, rect, outside):
         """The picture's own pixels at rect, at its natural size: next to its right and bottom edges
@@ -425,6 +521,10 @@ class Run:
         self.site, self.game, self.scores = args.ports
         self.server = None
         self.program = None
+        self.other = None
+        self.texts = {}
+        self.drawings = {}
+        self.install_wine_fonts()
 
     # Processes of the test: started here, stopped here by their ids.
     def start_server(self):
@@ -442,6 +542,9 @@ class Run:
         self.program = self.wine.start(self.args.program, *args)
 
     def stop_all(self):
+        if self.other and self.other.poll() is None:
+            self.other.kill()
+            self.other.wait(timeout=LIMIT)
         if self.program and self.program.poll() is None:
             self.program.kill()
             self.program.wait(timeout=LIMIT)
@@ -472,6 +575,62 @@ class Run:
             self.wine.run("reg", "add", f"HKCR\\{scheme}\\shell\\open\\command", "/ve", "/t",
                           "REG_SZ", "/d", command, "/f")
 
+    def text_of(self, key):
+        """A header's caption ("header<n>"), or the text of a label (its name and a client point
+        on it) read from its window; as ANSI bytes in hex."""
+        if isinstance(key, str):
+            return TAB_CAPTIONS[int(key[len("header"):])].encode("cp1252").hex()
+        if key not in self.texts:
+            got = self.probe.query("text", TITLE, *map(str, key[1]))
+            check(got is not None, f"the text of {key[0]} could not be read")
+            self.texts[key] = got["text"]
+        return self.texts[key]
+
+    def drawn(self, key, face, hundredths, weight, width, height, format, fore, back):
+        """The text of `key` as DrawTextA draws it, as an image, and the face the system chose."""
+        args = (key, face, hundredths, weight, width, height, format, fore, back)
+        if args not in self.drawings:
+            path = os.path.join(self.work, f"drawn-{len(self.drawings)}.bmp")
+            got = self.probe.query("drawtext", windows_path(path), str(width), str(height), face,
+                                   str(hundredths), str(weight), str(format),
+                                   ",".join(map(str, fore)), ",".join(map(str, back)),
+                                   self.text_of(key))
+            check(got is not None, f"the text of {key} could not be drawn")
+            with Image.open(path) as image:
+                self.drawings[args] = (image.convert("RGB"), got["face"])
+        return self.drawings[args]
+
+    def install_wine_fonts(self):
+        fonts = os.path.join(self.wine.env["WINEPREFIX"], "drive_c", "windows", "Fonts")
+        os.makedirs(fonts, exist_ok=True)
+        for name in os.listdir(WINE_FONTS):
+            if not os.path.exists(os.path.join(fonts, name)):
+                shutil.copy(os.path.join(WINE_FONTS, name), fonts)
+
+    def start_other(self):
+        """Shows the test's own small window, which becomes the active one; its client area's
+        origin on the screen."""
+        out = open(os.path.join(self.work, "other.out"), "w+")
+        self.other = subprocess.Popen([self.wine.loader, self.args.probe, "other", OTHER_TITLE],
+                                      env=self.wine.env, stdout=out, stderr=subprocess.DEVNULL)
+
+        def origin():
+            out.seek(0)
+            values = dict(line.strip().split("=", 1) for line in out if "=" in line)
+            return values if "client_y" in values else None
+        values = wait_for("the other window", origin)
+        return int(values["client_x"]), int(values["client_y"])
+
+    def expect_active(self, title, active, what):
+        """Whether the window of that title is the active one."""
+        want = "1" if active else "0"
+        try:
+            wait_for("the active window",
+                     lambda: (self.probe.query("window", title) or {}).get("active") == want,
+                     limit=10)
+        except Failure:
+            raise Failure(f"{what}: {title!r} is {'not ' if active else ''}the active window")
+
     def window(self):
         def shown():
             info = self.probe.query("window", TITLE)
@@ -497,14 +656,18 @@ class Run:
             checks.picture(shot, "Image8", ON_WINDOW["Image8"], PURPLE)
             checks.label(shot, "Label1", ON_WINDOW["Label1"], PURPLE)
             checks.label_text(shot, "Label1", ON_WINDOW["Label1"])
+            checks.whole_text(shot, "Label1", ON_WINDOW["Label1"])
             for name, rect in TABS[tab].items():
                 if name.startswith("Label"):
                     checks.label(shot, name, on_strip(rect), checks.button_face)
                     checks.label_text(shot, name, on_strip(rect))
+                    checks.whole_text(shot, name, on_strip(rect))
                 elif name.startswith("Image"):
                     checks.picture(shot, name, on_strip(rect), checks.button_face)
             checks.strip_body_plain(shot, TABS[tab].values())
             checks.headers(shot, tab, app_workspace)
+            for header in range(5):
+                checks.header_caption(shot, header, tab)
             if not checks.errors or time.monotonic() > deadline:
                 checks.raise_if_any(f"the window on tab {tab}")
                 return
@@ -532,14 +695,18 @@ class Run:
 
     def expect_dialog_walk_on(self, tab):
         """The dialog manager's own Tab walk (what anything driving the window as a dialog sees)
-        stops only on shown controls: those of the window and of the active tab."""
+        goes once round the stops that the Tab key visits, in the same order: the first pane, then
+        the stops of the active tab, nothing of a hidden tab. The strip holds controls of its own,
+        so the dialog manager walks into it instead of stopping on it."""
         walk = self.probe.query("tabwalk", TITLE)
         check(walk is not None, "the dialog manager's Tab walk could not be read")
-        shown = [WEB_BROWSER1, XTAB1] + STOPS_ON_TAB[tab]
-        for name, stop in sorted(walk.items()):
-            kind, x, y = stop.rsplit(",", 2)
-            check((kind, (int(x), int(y))) in shown,
-                  f"on tab {tab} the dialog manager's Tab walk stops on {kind} at ({x}, {y})")
+        stops = []
+        for n in range(len(walk)):
+            kind, x, y = walk.get(f"stop{n}", "?,0,0").rsplit(",", 2)
+            stops.append((kind, (int(x), int(y))))
+        expected = [WEB_BROWSER1] + STOPS_ON_TAB[tab]
+        check(stops == expected,
+              f"on tab {tab} the dialog manager's Tab walk stops on {stops}, expected {expected}")
 
     def expect_focus_mark_change(self, screen, tab, reference, what):
         """The header of the active tab comes to differ from `reference` along the left edge of
@@ -577,7 +744,7 @@ class Run:
         check(start[:2] == first, f"start-up requests {start}")
 
         checks = Checks(self.args.pictures, self.system_colour(15),
-                        {i: self.system_colour(i) for i in TEXT_COLOURS})
+                        {i: self.system_colour(i) for i in TEXT_COLOURS}, drawn=self.drawn)
         app_workspace = self.system_colour(12)
         self.expect_tab(screen, checks, 0, app_workspace)
         self.expect_tab_order(screen)
@@ -633,16 +800,17 @@ class Run:
         check(self.requests() == requests, f"requests {self.requests()}, expected {requests}")
         check(read_lines(self.opens) == opened, f"opened {read_lines(self.opens)}")
 
-    def expect_one_each(self, screen, double, single, wait, expected, what):
+    def expect_after_double_click(self, screen, double, single, wait, expected, what):
         """A double-click on `double`, then a click on `single`: the log is then exactly
-        `expected`, which ends with the double-click's outcome once and then the click's."""
+        `expected`, which ends with the double-click's outcome and then the click's."""
         screen.double_click(*double)
         screen.click(*single)
         got = wait(len(expected), what)
         check(got == expected, f"{what}: {got}, expected {expected}")
 
     def scenario_input(self):
-        """The keyboard alone reaches every tab, and a double-click counts as one click."""
+        """The keyboard alone reaches every tab; a double-click is one click on a picture or a label
+        and two on the button."""
         self.register_recorder()
         self.start_server()
         self.start_program()
@@ -653,7 +821,7 @@ class Run:
         check(self.wait_requests(2, "the start-up requests") == requests,
               f"start-up requests {self.requests()}")
         checks = Checks(self.args.pictures, self.system_colour(15),
-                        {i: self.system_colour(i) for i in TEXT_COLOURS})
+                        {i: self.system_colour(i) for i in TEXT_COLOURS}, drawn=self.drawn)
         app_workspace = self.system_colour(12)
         self.expect_tab(screen, checks, 0, app_workspace)
 
@@ -696,17 +864,20 @@ class Run:
             got = self.wait_requests(len(requests), f"the request of {key} on the button")
             check(got == requests, f"after {key} on the button the panes requested {got}")
 
-        # A double-click is one click: the second press does nothing.
+        # A double-click on a label is one click: its second press does nothing. The push button
+        # takes each press for a click.
         games = dict(GAMES)
         for double, single in [("Label6", "Label7"), ("Command1", "Label8")]:
-            requests.append(self.request(self.site, "/ski/") if double == "Command1" else
-                            self.request(self.game,
-                                         f"/cwguestlogin.do?bankId=675&gameId={games[double]}"))
+            if double == "Command1":
+                requests += [self.request(self.site, "/ski/")] * 2
+            else:
+                requests.append(self.request(
+                    self.game, f"/cwguestlogin.do?bankId=675&gameId={games[double]}"))
             requests.append(self.request(
                 self.game, f"/cwguestlogin.do?bankId=675&gameId={games[single]}"))
-            self.expect_one_each(screen, centre(on_strip(TABS[4][double])),
-                                 centre(on_strip(TABS[4][single])), self.wait_requests,
-                                 requests, f"requests after a double-click on {double}")
+            self.expect_after_double_click(screen, centre(on_strip(TABS[4][double])),
+                                           centre(on_strip(TABS[4][single])), self.wait_requests,
+                                           requests, f"requests after a double-click on {double}")
         # The button had the focus; a click on a header hides it with its tab, and the focus goes to
         # the strip, where Space clicks nothing.
         screen.click(*centre(header_rect(0)))
@@ -715,11 +886,81 @@ class Run:
         screen.key("space")
         opened = [self.site_address("/impressive-olympic-figures/"),
                   self.site_address("/top-football-matches/")]
-        self.expect_one_each(screen, centre(on_strip(TABS[0]["Image1"])),
-                             centre(on_strip(TABS[0]["Image3"])), self.wait_opens, opened,
-                             "the shell's opens after a double-click on Image1")
+        self.expect_after_double_click(screen, centre(on_strip(TABS[0]["Image1"])),
+                                       centre(on_strip(TABS[0]["Image3"])), self.wait_opens,
+                                       opened, "the shell's opens after a double-click on Image1")
 
         self.close_and_expect(requests, opened)
+
+    def scenario_focus_return(self):
+        """The window gives the keyboard focus back to the control that had it when it is activated
+        again: by a click on its caption bar, by the closing of the window that was active, and by
+        a restore after a minimise. Each time Space then clicks the button once."""
+        self.start_server()
+        self.start_program()
+        info = self.window()
+        screen = Screen(self.wine, self.work, (int(info["client_x"]), int(info["client_y"])))
+        screen.park()
+        requests = [self.request(self.site, "/cycling/"), self.request(self.scores, "/soft/")]
+        check(self.wait_requests(2, "the start-up requests") == requests,
+              f"start-up requests {self.requests()}")
+        checks = Checks(self.args.pictures, self.system_colour(15),
+                        {i: self.system_colour(i) for i in TEXT_COLOURS}, drawn=self.drawn)
+        screen.click(*centre(header_rect(4)))
+        self.expect_tab(screen, checks, 4, self.system_colour(12))
+        self.expect_focus(XTAB1, "after a click on header 4")
+        self.walk_focus(screen, "Tab", STOPS_ON_TAB[4], "to the button")
+        button = STOPS_ON_TAB[4][-1]
+        # On the middle of the caption bar, clear of the icon and the caption buttons.
+        caption = (int(info["window_x"]) + 400,
+                   (int(info["window_y"]) + int(info["client_y"])) // 2)
+
+        def space_clicks_the_button(how):
+            self.expect_active(TITLE, True, how)
+            self.expect_focus(button, how)
+            screen.key("space")
+            requests.append(self.request(self.site, "/ski/"))
+            got = self.wait_requests(len(requests), f"the request of Space {how}")
+            check(got == requests, f"after Space {how} the panes requested {got}")
+
+        other = self.start_other()
+        self.expect_active(TITLE, False, "with another window shown")
+        self.wine.x("xdotool", "mousemove", "--sync", *map(str, caption), "click", "1")
+        screen.park()
+        space_clicks_the_button("after a click on the caption bar")
+
+        def minimise_and_restore():
+            # Wine 8 without a window manager leaves a minimised window the active one.
+            check(self.probe.query("minimize", TITLE) is not None,
+                  "the window could not be minimised")
+            wait_for("the window to be minimised",
+                     lambda: (self.probe.query("window", TITLE) or {}).get("minimized") == "1")
+            check(self.probe.query("restore", TITLE) is not None,
+                  "the window could not be restored")
+            wait_for("the window to be restored",
+                     lambda: (self.probe.query("window", TITLE) or {}).get("minimized") == "0")
+
+        minimise_and_restore()
+        space_clicks_the_button("after a restore")
+        # With the focus on the pane: the pane has it again, not the control that had it at an
+        # earlier deactivation.
+        pane = STOPS_ON_TAB[4][0]
+        self.walk_focus(screen, "shift+Tab", [pane], "to the pane")
+        minimise_and_restore()
+        self.expect_focus(pane, "after a restore with the focus on the pane")
+        self.walk_focus(screen, "Tab", [button], "back to the button")
+
+        self.wine.x("xdotool", "mousemove", "--sync", str(other[0] + 40), str(other[1] + 40),
+                    "click", "1")
+        screen.park()
+        self.expect_active(OTHER_TITLE, True, "after a click on the other window")
+        self.expect_active(TITLE, False, "after a click on the other window")
+        check(self.probe.query("close", OTHER_TITLE) is not None,
+              "the other window could not be asked to close")
+        wait_for("the other window's program to end", lambda: self.other.poll() is not None)
+        space_clicks_the_button("after the other window closed")
+
+        self.close_and_expect(requests, [])
 
     @contextlib.contextmanager
     def screen_dpi(self, dpi):
@@ -753,7 +994,7 @@ class Run:
             screen.park()
             button_face = self.system_colour(15)
             checks = Checks(self.args.pictures, button_face,
-                            {i: self.system_colour(i) for i in TEXT_COLOURS}, dpi)
+                            {i: self.system_colour(i) for i in TEXT_COLOURS}, dpi, self.drawn)
             label1 = tuple(pixels(t, dpi) for t in LABEL1_TWIPS)
             image8 = (pixels(IMAGE8_TWIPS[0], dpi), pixels(IMAGE8_TWIPS[1], dpi), 850, 100)
             strip_x, strip_y = (pixels(t, dpi) for t in STRIP_TWIPS)
@@ -764,6 +1005,7 @@ class Run:
                 shot = screen.shot(f"{dpi}dpi", client)
                 checks.label(shot, "Label1", label1, PURPLE)
                 checks.label_text(shot, "Label1", label1)
+                checks.whole_text(shot, "Label1", label1)
                 checks.picture(shot, "Image8", image8, PURPLE)
                 checks.colour_at(shot, (strip_x + 3, strip_y + band - 1), PALE_YELLOW,
                                  "bottom of the active header", 12)
@@ -812,8 +1054,8 @@ def main():
     for option in ("state", "work", "probe", "recorder", "server", "pictures", "program"):
         parser.add_argument(f"--{option}", required=True)
     parser.add_argument("--ports", type=int, nargs=3, required=True)
-    parser.add_argument("scenario", choices=["window", "input", "window-120dpi", "error-in-load",
-                                             "error-in-timer"])
+    parser.add_argument("scenario", choices=["window", "input", "focus-return", "window-120dpi",
+                                             "error-in-load", "error-in-timer"])
     args = parser.parse_args()
     run = Run(args)
     try:
