@@ -25,6 +25,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "Preparing a Wine prefix in $WINEPREFIX (once, about ten seconds)..."
   mkdir -p "$WINEPREFIX"
   "$WINELOADER" wineboot -i >"$root/build/wine-run/wineboot.log" 2>&1
+  bash "$root/scripts/wine/fonts.sh" "$WINEPREFIX"
   /usr/lib/wine/wineserver -w
 fi
 

@@ -76,6 +76,7 @@ case "$cmd" in
       "$wine64" wineboot -i >"$state/wineboot.log" 2>&1
       # Wine draws its own frames: hides and closes take milliseconds instead of seconds.
       "$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+      bash "$(dirname "$0")/fonts.sh" "$WINEPREFIX"
       "$wineserver" -w
     fi
     echo "wine session: display $DISPLAY, prefix $WINEPREFIX"

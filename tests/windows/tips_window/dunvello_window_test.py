@@ -97,9 +97,6 @@ STAND_IN_FACES = {"Papyrus", "Oliver", "ToxicPowers", "NFL RedZone", "MV Boli", 
 # DrawText's formats: a label's text broken at words, a header's caption on one line.
 DT_CENTER, DT_VCENTER, DT_WORDBREAK, DT_SINGLELINE = 0x1, 0x4, 0x10, 0x20
 DT_NOPREFIX, DT_END_ELLIPSIS = 0x800, 0x8000
-# Wine's own versions of the faces that Windows ships, which Debian's Wine 8 does not find where
-# the package puts them: the tests' prefix gets them in its fonts folder, as Windows has them.
-WINE_FONTS = "/usr/share/wine/fonts"
 
 # A second run at 120 dots per inch: every place in twips, the window's client area and Label1 among
 # them, turns into pixels at that resolution, and so do the font sizes.
@@ -524,7 +521,6 @@ class Run:
         self.other = None
         self.texts = {}
         self.drawings = {}
-        self.install_wine_fonts()
 
     # Processes of the test: started here, stopped here by their ids.
     def start_server(self):
@@ -599,13 +595,6 @@ class Run:
             with Image.open(path) as image:
                 self.drawings[args] = (image.convert("RGB"), got["face"])
         return self.drawings[args]
-
-    def install_wine_fonts(self):
-        fonts = os.path.join(self.wine.env["WINEPREFIX"], "drive_c", "windows", "Fonts")
-        os.makedirs(fonts, exist_ok=True)
-        for name in os.listdir(WINE_FONTS):
-            if not os.path.exists(os.path.join(fonts, name)):
-                shutil.copy(os.path.join(WINE_FONTS, name), fonts)
 
     def start_other(self):
         """Shows the test's own small window, which becomes the active one; its client area's
