@@ -165,6 +165,9 @@ void FormActivate(System& system, UninstallerState& state, const StepTable& step
   try {
     RunUninstall(system, state, steps);
   } catch (const std::exception& failure) {
+    // Silent, nobody is there to read the box or close the window: the run ends and says it
+    // failed, leaving the copies.
+    if (state.IsSilent) EndProcess(system, 1);
     // As the runtime reports a failure that leaves an event handler; the window stays open.
     system.MessageBoxA(BoxOwner::MainWindow, failure.what(), state.ApplicationTitle, kFailureBox);
   }

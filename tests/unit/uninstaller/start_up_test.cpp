@@ -347,17 +347,44 @@ TEST_F(FormActivateTest, PumpsThenRunsTheDriverOncePerProcess) {
   EXPECT_EQ(system_.processStarts.size(), 1u);
 }
 
-TEST_F(FormActivateTest, ABatchFileThatCannotBeCreatedIsReportedAndTheWindowStaysOpen) {
-  system_.unwritable.insert("C:\\Temp\\QXCommand.bat");
-  FormActivate(system_, state_);
-  ASSERT_EQ(system_.boxes.size(), 1u);
-  EXPECT_EQ(system_.boxes[0].text,
-            "Cannot create file \"C:\\Temp\\QXCommand.bat\". Access is denied.");
-  EXPECT_EQ(system_.boxes[0].caption, "Remover");
-  EXPECT_EQ(system_.boxes[0].type, 0x10u);
-  EXPECT_EQ(system_.boxes[0].owner, BoxOwner::MainWindow);
-  EXPECT_FALSE(system_.windowClosed);
-  EXPECT_TRUE(system_.processStarts.empty());
+TEST_F(FormActivateTest, ABatchFileThatCannotBeCreatedIsReportedUnlessSilentAndLeavesTheCopies) {
+  // Shown, the box waits for the user and the window stays open until it is closed; silent, nobody
+  // is there to close it, so the run ends at once and says it failed.
+  const struct {
+    const char* label;
+    bool silent;
+    std::optional<std::uint32_t> exitCode;  // nothing: FormActivate returns, the window stays
+    std::vector<std::string> boxes;
+  } rows[] = {
+      {"shown", false, std::nullopt,
+       {"Remover||64|owned",  // the done notice comes first
+        "Remover|Cannot create file \"C:\\Temp\\QXCommand.bat\". Access is denied.|16|owned"}},
+      {"silent", true, 1u, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    fake::FakeSystem system;
+    system.AddFile(kCopy, "program");
+    system.AddFile(kScriptCopy, "[Messages]\r\n0=Remover\r\n");
+    system.unwritable.insert("C:\\Temp\\QXCommand.bat");
+    UninstallerState state;
+    state.TempDir = "C:\\Temp\\";
+    state.IsSilent = row.silent;
+    std::optional<std::uint32_t> exitCode;
+    try {
+      FormActivate(system, state);
+    } catch (const fake::ProcessExit& exit) {
+      exitCode = exit.code;
+    }
+    EXPECT_EQ(exitCode, row.exitCode);
+    std::vector<std::string> boxes;
+    for (const auto& box : system.boxes) boxes.push_back(Describe(box));
+    EXPECT_EQ(boxes, row.boxes);
+    EXPECT_FALSE(system.windowClosed);
+    EXPECT_TRUE(system.processStarts.empty());
+    EXPECT_EQ(system.files[kCopy], "program") << "the copies stay";
+    EXPECT_TRUE(system.HasFile(kScriptCopy));
+  }
 }
 
 }  // namespace
