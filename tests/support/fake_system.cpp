@@ -34,7 +34,9 @@ std::string FakeSystem::GetPrivateProfileStringA(const std::string& section, con
                                                  std::uint32_t size, const std::string& fileName) {
   calls.push_back("GetPrivateProfileStringA " + section + (key ? " " + std::string(key) : "") +
                   " " + std::to_string(size));
-  const auto it = files.find(fileName);
+  // As Windows does, a bare file name is looked for in the Windows folder.
+  const bool bare = fileName.find_first_of("\\/") == std::string::npos;
+  const auto it = files.find(bare ? windowsDirectory + "\\" + fileName : fileName);
   return ProfileString(it == files.end() ? std::string_view() : std::string_view(it->second),
                        section, key, defaultValue, size);
 }

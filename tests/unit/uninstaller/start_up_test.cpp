@@ -271,16 +271,31 @@ TEST(FormCreate, EitherStageStopsWhenTheTemporaryFolderCannotBeFound) {
     system.arguments = row.arguments;
     system.AddFile(row.module, "program");
     system.AddFile(kScript, kMessages);
-    system.AddFile("QXUninstall.ini", "[Files]\r\na=C:\\App\\x.txt\r\n");  // in the current folder
+    // A script of the copy's name in the current folder and in the Windows folder, where the INI
+    // functions look for a bare name, and the file that it would remove.
+    const std::string planted = "[Files]\r\na=C:\\App\\x.txt\r\n";
+    system.AddFile("QXUninstall.ini", planted);
+    system.AddFile("C:\\Windows\\QXUninstall.ini", planted);
+    system.AddFile("C:\\App\\x.txt", "kept");
     system.memberRids = {544};
     system.tempPathFails = true;
     UninstallerState state;
-    EXPECT_EQ(Create(system, state), 1u);
+    // As the program goes on: the window's activation follows a create handler that returns.
+    std::optional<std::uint32_t> exitCode;
+    try {
+      FormCreate(system, state);
+      FormActivate(system, state);
+    } catch (const fake::ProcessExit& exit) {
+      exitCode = exit.code;
+    }
+    EXPECT_EQ(exitCode, 1u);
     std::vector<std::string> boxes;
     for (const auto& b : system.boxes) boxes.push_back(Describe(b));
     EXPECT_EQ(boxes, row.boxes);
     EXPECT_TRUE(system.CallsStartingWith({"CopyFileA"}).empty());
     EXPECT_TRUE(system.shellExecutes.empty());
+    EXPECT_EQ(system.files["C:\\App\\x.txt"], "kept") << "a planted script was used";
+    EXPECT_TRUE(system.CallsStartingWith({"DeleteFile", "RemoveDirectory"}).empty());
   }
 }
 
