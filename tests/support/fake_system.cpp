@@ -137,9 +137,9 @@ bool FakeSystem::GetTokenGroups(uninstaller::KernelHandle, std::uint32_t,
 }
 
 void FakeSystem::CloseHandle(uninstaller::KernelHandle handle) {
-  calls.push_back("CloseHandle");
   const auto file = openFiles_.find(handle);
   if (file != openFiles_.end()) {
+    calls.push_back("CloseHandle " + file->second.path);
     const std::string path = file->second.path;
     openFiles_.erase(file);
     --fileHandlesHeld;
@@ -152,6 +152,7 @@ void FakeSystem::CloseHandle(uninstaller::KernelHandle handle) {
     }
     return;
   }
+  calls.push_back("CloseHandle");
   snapshots_.erase(handle);
   --tokensHeld;
 }
@@ -833,6 +834,11 @@ uninstaller::KernelHandle FakeSystem::Open(const std::string& path, std::uint32_
   return handle;
 }
 
+std::string FakeSystem::NameOf(uninstaller::KernelHandle file) const {
+  const auto it = openFiles_.find(file);
+  return it == openFiles_.end() ? "(not a file handle)" : it->second.path;
+}
+
 uninstaller::KernelHandle FakeSystem::CreateFileW(const std::u16string& path,
                                                   std::uint32_t desiredAccess,
                                                   std::uint32_t shareMode,
@@ -855,8 +861,8 @@ uninstaller::KernelHandle FakeSystem::CreateFileA(const std::string& path,
 
 bool FakeSystem::GetFileInformationByHandle(uninstaller::KernelHandle file,
                                             uninstaller::FileInformation& information) {
-  calls.push_back("GetFileInformationByHandle");
   const auto it = openFiles_.find(file);
+  calls.push_back("GetFileInformationByHandle " + NameOf(file));
   if (it == openFiles_.end()) {
     lastError_ = 6;  // ERROR_INVALID_HANDLE
     return false;
@@ -887,7 +893,7 @@ bool FakeSystem::GetFileInformationByHandle(uninstaller::KernelHandle file,
 
 bool FakeSystem::SetFileInformationByHandle(uninstaller::KernelHandle file,
                                             const uninstaller::FileDispositionInfo& info) {
-  calls.push_back(std::string("SetFileInformationByHandle FileDispositionInfo ") +
+  calls.push_back("SetFileInformationByHandle " + NameOf(file) + " FileDispositionInfo " +
                   (info.DeleteFile ? "1" : "0"));
   const auto it = openFiles_.find(file);
   auto fail = [this](std::uint32_t error) {
@@ -925,7 +931,7 @@ bool FakeSystem::SetFileInformationByHandle(uninstaller::KernelHandle file,
 
 bool FakeSystem::SetFileInformationByHandle(uninstaller::KernelHandle file,
                                             const uninstaller::FileBasicInfo& info) {
-  calls.push_back("SetFileInformationByHandle FileBasicInfo " +
+  calls.push_back("SetFileInformationByHandle " + NameOf(file) + " FileBasicInfo " +
                   std::to_string(info.FileAttributes));
   const auto it = openFiles_.find(file);
   if (it == openFiles_.end()) {
@@ -955,8 +961,8 @@ bool FakeSystem::SetFileInformationByHandle(uninstaller::KernelHandle file,
 
 bool FakeSystem::GetFileInformationByHandleEx(uninstaller::KernelHandle folder, bool restart,
                                               std::vector<uninstaller::FileIdBothDirInfo>& entries) {
-  calls.push_back(std::string("GetFileInformationByHandleEx ") +
-                  (restart ? "FileIdBothDirectoryRestartInfo" : "FileIdBothDirectoryInfo"));
+  calls.push_back("GetFileInformationByHandleEx " + NameOf(folder) +
+                  (restart ? " FileIdBothDirectoryRestartInfo" : " FileIdBothDirectoryInfo"));
   entries.clear();
   const auto it = openFiles_.find(folder);
   if (it == openFiles_.end()) {

@@ -257,7 +257,8 @@ class FakeSystem : public uninstaller::System {
   int typeLibsHeld = 0;
   int libAttrsHeld = 0;
 
-  // --- What was done, for the tests: one line per operation, in order.
+  // --- What was done, for the tests: one line per operation, in order. A call on a CreateFile
+  // handle names the object it holds ("CloseHandle C:\\App\\a.txt").
   std::vector<std::string> calls;
   // The calls whose text starts with one of `prefixes`, in the order they were made.
   std::vector<std::string> CallsStartingWith(const std::vector<std::string>& prefixes) const;
@@ -446,6 +447,8 @@ class FakeSystem : public uninstaller::System {
   // A link's own attributes; whether the path names a link (folder or file).
   std::uint32_t LinkAttributes(const std::string& key) const;
   bool IsLink(const std::string& key) const;
+  // The name of the object a CreateFile handle holds, for the log of calls.
+  std::string NameOf(uninstaller::KernelHandle file) const;
   std::uint64_t IdOf(const std::string& key);
   // Sets a file's attributes under each of its names.
   void SetFileObjectAttributes(const std::string& real, std::uint32_t attributes);
