@@ -98,6 +98,26 @@ struct TypeLibAttributes {
   std::uint16_t wMinorVerNum = 0;
 };
 
+// What GetFileInformationByHandle gives (the fields that are read).
+struct FileInformation {
+  std::uint32_t dwFileAttributes = 0;
+  std::uint32_t dwVolumeSerialNumber = 0;
+  std::uint64_t fileIndex = 0;  // nFileIndexHigh:nFileIndexLow
+  std::uint32_t nNumberOfLinks = 0;
+};
+
+// SetFileInformationByHandle of one information class each.
+struct FileDispositionInfo { bool DeleteFile = false; };
+struct FileBasicInfo { std::uint32_t FileAttributes = 0; };  // times left unchanged (zero)
+
+// One entry of a folder listed through its handle (the fields of FILE_ID_BOTH_DIR_INFO that are
+// read).
+struct FileIdBothDirInfo {
+  std::uint32_t FileAttributes = 0;
+  std::uint64_t FileId = 0;
+  std::u16string FileName;
+};
+
 class System {
  public:
   virtual ~System() = default;
@@ -170,6 +190,26 @@ class System {
   virtual FindHandle FindFirstFileW(const std::u16string& pattern, FindDataW& data) = 0;
   virtual bool FindNextFileW(FindHandle find, FindDataW& data) = 0;
   virtual void FindClose(FindHandle find) = 0;
+
+  // --- Files and folders through handles: what a handle holds stays the object that was opened,
+  // whatever happens to its name meanwhile.
+  // CreateFileW / CreateFileA with no security attributes and no template; kInvalidHandleValue on
+  // failure (GetLastError then gives the reason). Closed with CloseHandle.
+  virtual KernelHandle CreateFileW(const std::u16string& path, std::uint32_t desiredAccess,
+                                   std::uint32_t shareMode, std::uint32_t creationDisposition,
+                                   std::uint32_t flagsAndAttributes) = 0;
+  virtual KernelHandle CreateFileA(const std::string& path, std::uint32_t desiredAccess,
+                                   std::uint32_t shareMode, std::uint32_t creationDisposition,
+                                   std::uint32_t flagsAndAttributes) = 0;
+  virtual bool GetFileInformationByHandle(KernelHandle file, FileInformation& information) = 0;
+  virtual bool SetFileInformationByHandle(KernelHandle file, const FileDispositionInfo& info) = 0;
+  virtual bool SetFileInformationByHandle(KernelHandle file, const FileBasicInfo& info) = 0;
+  // GetFileInformationByHandleEx of a folder handle with FileIdBothDirectoryRestartInfo (`restart`,
+  // from the first entry) or FileIdBothDirectoryInfo (on from the last call): the entries that one
+  // call's buffer holds, in the order listed. False when none is left (GetLastError 18) or on
+  // failure.
+  virtual bool GetFileInformationByHandleEx(KernelHandle folder, bool restart,
+                                            std::vector<FileIdBothDirInfo>& entries) = 0;
 
   // --- Resolving a path to the one folder it names.
   // GetFullPathNameA: the full path, "." and ".." parts taken out; empty on failure.

@@ -139,6 +139,21 @@ bool FakeSystem::GetTokenGroups(uninstaller::KernelHandle, std::uint32_t,
 }
 
 void FakeSystem::CloseHandle(uninstaller::KernelHandle handle) {
+  const auto file = openFiles_.find(handle);
+  if (file != openFiles_.end()) {
+    calls.push_back("CloseHandle " + file->second.path);
+    const std::string path = file->second.path;
+    openFiles_.erase(file);
+    --fileHandlesHeld;
+    // A delete-pending object goes with the last handle on it.
+    if (deletePending_.count(path) != 0 &&
+        std::none_of(openFiles_.begin(), openFiles_.end(),
+                     [&](const auto& open) { return PathLess::Equal(open.second.path, path); })) {
+      deletePending_.erase(path);
+      RemoveName(path);
+    }
+    return;
+  }
   calls.push_back("CloseHandle");
   snapshots_.erase(handle);
   --tokensHeld;
@@ -174,6 +189,29 @@ constexpr std::uint32_t kErrorAccessDenied = 5;
 constexpr std::uint32_t kErrorSharingViolation = 32;
 constexpr std::uint32_t kErrorFileExists = 80;
 constexpr std::uint32_t kErrorDirNotEmpty = 145;
+constexpr std::uint32_t kErrorPathNotFound = 3;
+constexpr std::uint32_t kErrorNoMoreFiles = 18;
+constexpr std::uint32_t kErrorBadParameter = 87;
+constexpr std::uint32_t kErrorAlreadyExists = 183;
+constexpr std::uint32_t kSettable = 0x1 | 0x2 | 0x4 | 0x20 | 0x100 | 0x1000 | 0x2000;
+// Access rights, share modes, creation dispositions and flags of CreateFile.
+constexpr std::uint32_t kGenericRead = 0x80000000;
+constexpr std::uint32_t kGenericWrite = 0x40000000;
+constexpr std::uint32_t kGenericAll = 0x10000000;
+constexpr std::uint32_t kReadData = 0x1;  // FILE_LIST_DIRECTORY on a folder
+constexpr std::uint32_t kWriteData = 0x2 | 0x4;
+constexpr std::uint32_t kWriteAttributes = 0x100;
+constexpr std::uint32_t kDeleteAccess = 0x10000;
+constexpr std::uint32_t kShareRead = 1;
+constexpr std::uint32_t kShareWrite = 2;
+constexpr std::uint32_t kShareDelete = 4;
+constexpr std::uint32_t kCreateNew = 1;
+constexpr std::uint32_t kCreateAlways = 2;
+constexpr std::uint32_t kOpenExisting = 3;
+constexpr std::uint32_t kOpenAlways = 4;
+constexpr std::uint32_t kTruncateExisting = 5;
+constexpr std::uint32_t kFlagBackupSemantics = 0x02000000;
+constexpr std::uint32_t kFlagOpenReparsePoint = 0x00200000;
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -388,7 +426,10 @@ std::vector<FakeSystem::Entry> FakeSystem::List(const std::string& folder) const
     if (isChild(path)) entries.push_back({attributes, path.substr(prefix.size())});
   }
   for (const auto& [path, target] : links) {
-    if (isChild(path)) entries.push_back({kDirectory | kReparsePoint, path.substr(prefix.size())});
+    if (isChild(path)) entries.push_back({LinkAttributes(path), path.substr(prefix.size())});
+  }
+  for (const auto& [path, target] : fileLinks) {
+    if (isChild(path)) entries.push_back({LinkAttributes(path), path.substr(prefix.size())});
   }
   for (const auto& [path, content] : files) {
     if (!isChild(path)) continue;
@@ -462,8 +503,8 @@ bool FakeSystem::RemoveDirectoryA(const std::string& path) {
 }
 
 std::uint32_t FakeSystem::Attributes(const std::string& path) {
-  if (links.count(Key(path))) return kDirectory | kReparsePoint;
   const std::string real = Resolve(path);
+  if (IsLink(real)) return LinkAttributes(real);
   if (IsDriveRoot(real)) return kDriveRoot;
   const auto folder = folders.find(real);
   if (folder != folders.end()) return folder->second;
@@ -476,9 +517,13 @@ std::uint32_t FakeSystem::Attributes(const std::string& path) {
 }
 
 bool FakeSystem::SetAttributes(const std::string& path, std::uint32_t attributes) {
-  const std::string real = Resolve(path);
+  std::string real = Resolve(path);
+  // Through a link's name the attributes of its target are set.
+  for (int hops = 0; hops < 32 && IsLink(real); ++hops) {
+    real = Resolve(links.count(real) ? links.at(real) : fileLinks.at(real));
+  }
   if (files.count(real)) {
-    fileAttributes[real] = attributes;
+    SetFileObjectAttributes(real, attributes);
     return true;
   }
   const auto folder = folders.find(real);
@@ -489,6 +534,19 @@ bool FakeSystem::SetAttributes(const std::string& path, std::uint32_t attributes
 
 bool FakeSystem::Delete(const std::string& path) {
   const std::string real = Resolve(path);
+  if (deletePending_.count(real) || ((fileLinks.count(real) || files.count(real)) &&
+                                     HeldWithoutDeleteSharing(real))) {
+    lastError_ = deletePending_.count(real) ? kErrorAccessDenied : kErrorSharingViolation;
+    return false;
+  }
+  if (fileLinks.count(real)) {  // the link goes, its target stays
+    if (LinkAttributes(real) & kReadOnly) {
+      lastError_ = kErrorAccessDenied;
+      return false;
+    }
+    RemoveName(real);
+    return true;
+  }
   if (!files.count(real)) {
     lastError_ = kErrorFileNotFound;
     return false;
@@ -498,14 +556,24 @@ bool FakeSystem::Delete(const std::string& path) {
     lastError_ = filesInUse.count(real) ? kErrorSharingViolation : kErrorAccessDenied;
     return false;
   }
-  files.erase(real);
-  fileAttributes.erase(real);
+  RemoveName(real);
   return true;
 }
 
 bool FakeSystem::RemoveFolder(const std::string& path) {
-  if (links.erase(Key(path))) return true;  // the link goes, its target stays
   const std::string real = Resolve(path);
+  if (deletePending_.count(real) || HeldWithoutDeleteSharing(real)) {
+    lastError_ = deletePending_.count(real) ? kErrorAccessDenied : kErrorSharingViolation;
+    return false;
+  }
+  if (links.count(real)) {  // the link goes, its target stays
+    if (LinkAttributes(real) & kReadOnly) {
+      lastError_ = kErrorAccessDenied;
+      return false;
+    }
+    RemoveName(real);
+    return true;
+  }
   if (!IsFolder(real)) {
     lastError_ = kErrorFileNotFound;
     return false;
@@ -519,7 +587,7 @@ bool FakeSystem::RemoveFolder(const std::string& path) {
     lastError_ = kErrorDirNotEmpty;
     return false;
   }
-  folders.erase(real);
+  RemoveName(real);
   return true;
 }
 
@@ -580,6 +648,362 @@ void FakeSystem::FindClose(uninstaller::FindHandle find) {
   calls.push_back("FindClose");
   finds_.erase(find);
   --findsHeld;
+}
+
+// --- Objects, identities and handles.
+
+bool FakeSystem::IsLink(const std::string& key) const {
+  return links.count(key) != 0 || fileLinks.count(key) != 0;
+}
+
+std::uint32_t FakeSystem::LinkAttributes(const std::string& key) const {
+  const auto own = linkAttributes.find(key);
+  if (own != linkAttributes.end()) return own->second;
+  return (links.count(key) ? kDirectory : kArchive) | kReparsePoint;
+}
+
+std::uint64_t FakeSystem::IdOf(const std::string& key) {
+  const auto id = ids_.find(key);
+  if (id != ids_.end()) return id->second;
+  return ids_[key] = nextId_++;
+}
+
+std::uint64_t FakeSystem::FileIdOf(const std::string& path) { return IdOf(Resolve(path)); }
+
+namespace {
+// Each drive a volume of its own; a share's server and share name a volume too.
+std::uint32_t VolumeSerialOf(const std::string& key) {
+  if (key.size() >= 2 && key[1] == ':') {
+    return 0x5EED0000u + static_cast<unsigned char>(uninstaller::UpperCaseAscii(key.substr(0, 1))[0]);
+  }
+  std::uint32_t hash = 0x811C9DC5u;
+  std::size_t parts = 0;
+  for (std::size_t i = 2; i < key.size() && parts < 2; ++i) {
+    if (key[i] == '\\') {
+      ++parts;
+      continue;
+    }
+    hash = (hash ^ static_cast<unsigned char>(uninstaller::UpperCaseAscii(key.substr(i, 1))[0])) *
+           16777619u;
+  }
+  return hash;
+}
+}  // namespace
+
+void FakeSystem::SetFileObjectAttributes(const std::string& real, std::uint32_t attributes) {
+  const auto id = ids_.find(real);
+  if (id == ids_.end()) {
+    fileAttributes[real] = attributes;
+    return;
+  }
+  for (const auto& [name, other] : ids_) {
+    if (other == id->second && files.count(name)) fileAttributes[name] = attributes;
+  }
+}
+
+void FakeSystem::AddHardLink(const std::string& existing, const std::string& newName) {
+  const std::string real = Resolve(existing);
+  const std::string key = Key(newName);
+  const auto a = fileAttributes.find(real);
+  AddFile(newName, files.at(real), a == fileAttributes.end() ? kArchive : a->second);
+  ids_[key] = IdOf(real);
+}
+
+bool FakeSystem::HeldWithoutDeleteSharing(const std::string& key) const {
+  return std::any_of(openFiles_.begin(), openFiles_.end(), [&](const auto& open) {
+    return PathLess::Equal(open.second.path, key) && (open.second.share & kShareDelete) == 0;
+  });
+}
+
+void FakeSystem::RemoveName(const std::string& key) {
+  links.erase(key);
+  fileLinks.erase(key);
+  linkAttributes.erase(key);
+  folders.erase(key);
+  files.erase(key);
+  fileAttributes.erase(key);
+  ids_.erase(key);
+}
+
+bool FakeSystem::Rename(const std::string& from, const std::string& to) {
+  calls.push_back("Rename " + from + " " + to);
+  const std::string source = Resolve(from);
+  const std::string target = Resolve(to);
+  if (Attributes(source) == uninstaller::kInvalidFileAttributes) return false;
+  if (Attributes(target) != uninstaller::kInvalidFileAttributes) {
+    lastError_ = kErrorAlreadyExists;
+    return false;
+  }
+  auto below = [&](const std::string& path) { return StartsWithPath(path, source + "\\"); };
+  if (HeldWithoutDeleteSharing(source)) {
+    lastError_ = kErrorSharingViolation;
+    return false;
+  }
+  if (std::any_of(openFiles_.begin(), openFiles_.end(),
+                  [&](const auto& open) { return below(open.second.path); })) {
+    lastError_ = kErrorAccessDenied;
+    return false;
+  }
+  auto move = [&](auto& map) {
+    std::vector<std::pair<std::string, typename std::decay_t<decltype(map)>::mapped_type>> moved;
+    for (auto it = map.begin(); it != map.end();) {
+      if (PathLess::Equal(it->first, source) || below(it->first)) {
+        moved.emplace_back(target + it->first.substr(source.size()), it->second);
+        it = map.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto& [name, value] : moved) map[name] = value;
+  };
+  move(files);
+  move(fileAttributes);
+  move(folders);
+  move(links);
+  move(fileLinks);
+  move(linkAttributes);
+  move(ids_);
+  for (auto& [handle, open] : openFiles_) {
+    if (PathLess::Equal(open.path, source)) open.path = target;
+  }
+  return true;
+}
+
+uninstaller::KernelHandle FakeSystem::Open(const std::string& path, std::uint32_t access,
+                                           std::uint32_t share, std::uint32_t disposition,
+                                           std::uint32_t flags) {
+  if (beforeCreateFile) beforeCreateFile(path);
+  auto fail = [this](std::uint32_t error) {
+    lastError_ = error;
+    return uninstaller::kInvalidHandleValue;
+  };
+  std::string real = Resolve(path);
+  OpenFile open{OpenFile::Kind::File, real, access, share, {}, false};
+  if (IsLink(real) && (flags & kFlagOpenReparsePoint) != 0) {
+    if (disposition == kCreateNew) return fail(kErrorFileExists);
+    open.kind = OpenFile::Kind::Link;
+  } else {
+    for (int hops = 0; IsLink(real); ++hops) {
+      if (disposition == kCreateNew) return fail(kErrorFileExists);
+      if (hops == 32) return fail(1921);  // ERROR_CANT_RESOLVE_FILENAME
+      real = Resolve(links.count(real) ? links.at(real) : fileLinks.at(real));
+    }
+    open.path = real;
+    if (IsFolder(real)) {
+      open.kind = OpenFile::Kind::Folder;
+      if (disposition == kCreateNew) return fail(kErrorFileExists);
+      if ((flags & kFlagBackupSemantics) == 0) return fail(kErrorAccessDenied);
+    } else if (files.count(real)) {
+      if (disposition == kCreateNew) return fail(kErrorFileExists);
+    } else {
+      if (disposition == kOpenExisting || disposition == kTruncateExisting) {
+        return fail(IsFolder(ParentOf(real)) || IsDriveRoot(ParentOf(real) + "\\")
+                        ? kErrorFileNotFound
+                        : kErrorPathNotFound);
+      }
+      const std::string parent = ParentOf(real);
+      if (!IsFolder(parent.size() == 2 ? parent + "\\" : parent)) return fail(kErrorPathNotFound);
+      files[real] = "";
+      fileAttributes[real] = (flags & kSettable) | kArchive;
+    }
+  }
+  if (deletePending_.count(open.path)) return fail(kErrorAccessDenied);
+  auto reads = [](std::uint32_t a) { return (a & (kGenericRead | kGenericAll | kReadData)) != 0; };
+  auto writes = [](std::uint32_t a) { return (a & (kGenericWrite | kGenericAll | kWriteData)) != 0; };
+  auto deletes = [](std::uint32_t a) { return (a & (kGenericAll | kDeleteAccess)) != 0; };
+  const bool dataAccess = reads(access) || writes(access) || deletes(access);
+  if (open.kind == OpenFile::Kind::File && filesInUse.count(open.path) && dataAccess) {
+    return fail(kErrorSharingViolation);
+  }
+  for (const auto& [handle, other] : openFiles_) {
+    if (!PathLess::Equal(other.path, open.path)) continue;
+    const bool clash = (reads(access) && !(other.share & kShareRead)) ||
+                       (writes(access) && !(other.share & kShareWrite)) ||
+                       (deletes(access) && !(other.share & kShareDelete)) ||
+                       (reads(other.access) && !(share & kShareRead)) ||
+                       (writes(other.access) && !(share & kShareWrite)) ||
+                       (deletes(other.access) && !(share & kShareDelete));
+    if (clash) return fail(kErrorSharingViolation);
+  }
+  if (open.kind == OpenFile::Kind::File &&
+      (disposition == kCreateAlways || disposition == kTruncateExisting)) {
+    files[open.path].clear();
+  }
+  const uninstaller::KernelHandle handle = 0xB000 + nextHandle_++;
+  openFiles_[handle] = open;
+  ++fileHandlesHeld;
+  lastError_ = 0;
+  return handle;
+}
+
+std::string FakeSystem::NameOf(uninstaller::KernelHandle file) const {
+  const auto it = openFiles_.find(file);
+  return it == openFiles_.end() ? "(not a file handle)" : it->second.path;
+}
+
+uninstaller::KernelHandle FakeSystem::CreateFileW(const std::u16string& path,
+                                                  std::uint32_t desiredAccess,
+                                                  std::uint32_t shareMode,
+                                                  std::uint32_t creationDisposition,
+                                                  std::uint32_t flagsAndAttributes) {
+  calls.push_back("CreateFileW " + Utf8FromWide(path));
+  return Open(Utf8FromWide(path), desiredAccess, shareMode, creationDisposition,
+              flagsAndAttributes);
+}
+
+uninstaller::KernelHandle FakeSystem::CreateFileA(const std::string& path,
+                                                  std::uint32_t desiredAccess,
+                                                  std::uint32_t shareMode,
+                                                  std::uint32_t creationDisposition,
+                                                  std::uint32_t flagsAndAttributes) {
+  calls.push_back("CreateFileA " + path);
+  return Open(Utf8FromAnsi(path), desiredAccess, shareMode, creationDisposition,
+              flagsAndAttributes);
+}
+
+bool FakeSystem::GetFileInformationByHandle(uninstaller::KernelHandle file,
+                                            uninstaller::FileInformation& information) {
+  const auto it = openFiles_.find(file);
+  calls.push_back("GetFileInformationByHandle " + NameOf(file));
+  if (it == openFiles_.end()) {
+    lastError_ = 6;  // ERROR_INVALID_HANDLE
+    return false;
+  }
+  const OpenFile& open = it->second;
+  information.dwVolumeSerialNumber = VolumeSerialOf(open.path);
+  information.fileIndex = IdOf(open.path);
+  information.nNumberOfLinks = 1;
+  switch (open.kind) {
+    case OpenFile::Kind::Link:
+      information.dwFileAttributes = LinkAttributes(open.path);
+      break;
+    case OpenFile::Kind::Folder:
+      information.dwFileAttributes = IsDriveRoot(open.path) ? kDriveRoot : folders.at(open.path);
+      break;
+    case OpenFile::Kind::File: {
+      const auto a = fileAttributes.find(open.path);
+      information.dwFileAttributes = a == fileAttributes.end() ? kArchive : a->second;
+      information.nNumberOfLinks = static_cast<std::uint32_t>(
+          std::count_if(ids_.begin(), ids_.end(), [&](const auto& name) {
+            return name.second == information.fileIndex && files.count(name.first);
+          }));
+      break;
+    }
+  }
+  return true;
+}
+
+bool FakeSystem::SetFileInformationByHandle(uninstaller::KernelHandle file,
+                                            const uninstaller::FileDispositionInfo& info) {
+  calls.push_back("SetFileInformationByHandle " + NameOf(file) + " FileDispositionInfo " +
+                  (info.DeleteFile ? "1" : "0"));
+  const auto it = openFiles_.find(file);
+  auto fail = [this](std::uint32_t error) {
+    lastError_ = error;
+    return false;
+  };
+  if (it == openFiles_.end()) return fail(6);
+  const OpenFile& open = it->second;
+  if ((open.access & (kDeleteAccess | kGenericAll)) == 0) return fail(kErrorAccessDenied);
+  if (!info.DeleteFile) {
+    deletePending_.erase(open.path);
+    return true;
+  }
+  std::uint32_t attributes = 0;
+  switch (open.kind) {
+    case OpenFile::Kind::Link:
+      attributes = LinkAttributes(open.path);
+      break;
+    case OpenFile::Kind::Folder:
+      if (IsDriveRoot(open.path)) return fail(kErrorAccessDenied);
+      attributes = folders.at(open.path);
+      if (List(open.path).size() > 2) return fail(kErrorDirNotEmpty);
+      break;
+    case OpenFile::Kind::File: {
+      const auto a = fileAttributes.find(open.path);
+      attributes = a == fileAttributes.end() ? kArchive : a->second;
+      break;
+    }
+  }
+  // Windows deletes nothing read-only, a folder or a link included.
+  if (attributes & kReadOnly) return fail(kErrorAccessDenied);
+  deletePending_.insert(open.path);
+  return true;
+}
+
+bool FakeSystem::SetFileInformationByHandle(uninstaller::KernelHandle file,
+                                            const uninstaller::FileBasicInfo& info) {
+  calls.push_back("SetFileInformationByHandle " + NameOf(file) + " FileBasicInfo " +
+                  std::to_string(info.FileAttributes));
+  const auto it = openFiles_.find(file);
+  if (it == openFiles_.end()) {
+    lastError_ = 6;
+    return false;
+  }
+  const OpenFile& open = it->second;
+  if ((open.access & (kWriteAttributes | kGenericWrite | kGenericAll)) == 0) {
+    lastError_ = kErrorAccessDenied;
+    return false;
+  }
+  if (info.FileAttributes == 0) return true;  // zero leaves the attributes as they are
+  const std::uint32_t settable = info.FileAttributes & kSettable;
+  switch (open.kind) {
+    case OpenFile::Kind::Link:  // the link's own, never its target's
+      linkAttributes[open.path] = settable | (links.count(open.path) ? kDirectory : 0) | kReparsePoint;
+      break;
+    case OpenFile::Kind::Folder:
+      if (!IsDriveRoot(open.path)) folders[open.path] = settable | kDirectory;
+      break;
+    case OpenFile::Kind::File:
+      SetFileObjectAttributes(open.path, settable != 0 ? settable : kNormal);
+      break;
+  }
+  return true;
+}
+
+bool FakeSystem::GetFileInformationByHandleEx(uninstaller::KernelHandle folder, bool restart,
+                                              std::vector<uninstaller::FileIdBothDirInfo>& entries) {
+  calls.push_back("GetFileInformationByHandleEx " + NameOf(folder) +
+                  (restart ? " FileIdBothDirectoryRestartInfo" : " FileIdBothDirectoryInfo"));
+  entries.clear();
+  const auto it = openFiles_.find(folder);
+  if (it == openFiles_.end()) {
+    lastError_ = 6;
+    return false;
+  }
+  OpenFile& open = it->second;
+  if (open.kind != OpenFile::Kind::Folder) {
+    lastError_ = kErrorBadParameter;
+    return false;
+  }
+  if ((open.access & (kReadData | kGenericRead | kGenericAll)) == 0) {
+    lastError_ = kErrorAccessDenied;
+    return false;
+  }
+  if (restart) open.listed = false;
+  // The folder as it is now, in the order of its index (names upper-cased), on from the last name
+  // given: what was deleted meanwhile is gone, what was added after that name comes.
+  std::vector<Entry> now = List(open.path);
+  std::sort(now.begin(), now.end(), [](const Entry& a, const Entry& b) {
+    return uninstaller::UpperCaseAscii(a.name) < uninstaller::UpperCaseAscii(b.name);
+  });
+  const std::string prefix = IsDriveRoot(open.path) ? open.path : open.path + "\\";
+  for (const Entry& entry : now) {
+    if (entries.size() == entriesPerListing) break;
+    const std::string upper = uninstaller::UpperCaseAscii(entry.name);
+    if (open.listed && upper <= open.listedUpTo) continue;
+    const std::string key = entry.name == "." ? open.path
+                            : entry.name == ".." ? Key(ParentOf(open.path) + "\\")
+                                                 : prefix + entry.name;
+    entries.push_back({entry.attributes, IdOf(key), WideFromUtf8(entry.name)});
+    open.listedUpTo = upper;
+    open.listed = true;
+  }
+  if (entries.empty()) {
+    lastError_ = kErrorNoMoreFiles;
+    return false;
+  }
+  return true;
 }
 
 std::string FakeSystem::GetFullPathNameA(const std::string& path) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -47,6 +48,29 @@ class FakeSystem : public uninstaller::System {
   std::set<std::string, PathLess> unwritable;  // CreateFileAndWriteA fails on these paths
   // Short (8.3) paths -> the long paths they name; both reach the same files.
   std::map<std::string, std::string, PathLess> longNames;
+
+  // File links: the link's path -> the file it points to. Each link, folder or file, is an object of
+  // its own (attributes 0x410 or 0x420 unless `linkAttributes` gives others): GetFileAttributes and a
+  // listing give the link's own attributes, DeleteFile (RemoveDirectory for a folder link) removes
+  // the link, while SetFileAttributes through its name and an open without
+  // FILE_FLAG_OPEN_REPARSE_POINT reach its target, as on Windows.
+  std::map<std::string, std::string, PathLess> fileLinks;
+  std::map<std::string, std::uint32_t, PathLess> linkAttributes;
+  // Gives an existing file another name: one file under two names, its attributes shared.
+  void AddHardLink(const std::string& existing, const std::string& newName);
+  // Renames a file, folder or link (a folder with all below it); every object keeps its ID. False,
+  // with the last error, when the object is open without delete sharing (32), something below a
+  // folder is open (5) or the new name is taken (183).
+  bool Rename(const std::string& from, const std::string& to);
+  // Every file, folder and link is an object with a file ID (given when first asked for, kept
+  // through renames, shared by a file's names) on the volume of its drive.
+  std::uint64_t FileIdOf(const std::string& path);
+  // Runs at the start of every CreateFileW and CreateFileA, with the path as given: a test changes
+  // the tree there, as another program would while the uninstaller works.
+  std::function<void(const std::string& path)> beforeCreateFile;
+  // What one GetFileInformationByHandleEx listing call gives at most.
+  std::size_t entriesPerListing = 4;
+  int fileHandlesHeld = 0;  // CreateFile handles not yet closed
 
   // Adds a file (and its folders).
   void AddFile(const std::string& path, const std::string& content = "",
@@ -233,7 +257,8 @@ class FakeSystem : public uninstaller::System {
   int typeLibsHeld = 0;
   int libAttrsHeld = 0;
 
-  // --- What was done, for the tests: one line per operation, in order.
+  // --- What was done, for the tests: one line per operation, in order. A call on a CreateFile
+  // handle names the object it holds ("CloseHandle C:\\App\\a.txt").
   std::vector<std::string> calls;
   // The calls whose text starts with one of `prefixes`, in the order they were made.
   std::vector<std::string> CallsStartingWith(const std::vector<std::string>& prefixes) const;
@@ -288,6 +313,20 @@ class FakeSystem : public uninstaller::System {
                                          uninstaller::FindDataW& data) override;
   bool FindNextFileW(uninstaller::FindHandle find, uninstaller::FindDataW& data) override;
   void FindClose(uninstaller::FindHandle find) override;
+  uninstaller::KernelHandle CreateFileW(const std::u16string& path, std::uint32_t desiredAccess,
+                                        std::uint32_t shareMode, std::uint32_t creationDisposition,
+                                        std::uint32_t flagsAndAttributes) override;
+  uninstaller::KernelHandle CreateFileA(const std::string& path, std::uint32_t desiredAccess,
+                                        std::uint32_t shareMode, std::uint32_t creationDisposition,
+                                        std::uint32_t flagsAndAttributes) override;
+  bool GetFileInformationByHandle(uninstaller::KernelHandle file,
+                                  uninstaller::FileInformation& information) override;
+  bool SetFileInformationByHandle(uninstaller::KernelHandle file,
+                                  const uninstaller::FileDispositionInfo& info) override;
+  bool SetFileInformationByHandle(uninstaller::KernelHandle file,
+                                  const uninstaller::FileBasicInfo& info) override;
+  bool GetFileInformationByHandleEx(uninstaller::KernelHandle folder, bool restart,
+                                    std::vector<uninstaller::FileIdBothDirInfo>& entries) override;
   std::string GetFullPathNameA(const std::string& path) override;
   std::string GetLongPathNameA(const std::string& path) override;
   std::string GetWindowsDirectoryA() override;
@@ -405,6 +444,32 @@ class FakeSystem : public uninstaller::System {
   bool Delete(const std::string& path);
   bool RemoveFolder(const std::string& path);
 
+  // A link's own attributes; whether the path names a link (folder or file).
+  std::uint32_t LinkAttributes(const std::string& key) const;
+  bool IsLink(const std::string& key) const;
+  // The name of the object a CreateFile handle holds, for the log of calls.
+  std::string NameOf(uninstaller::KernelHandle file) const;
+  std::uint64_t IdOf(const std::string& key);
+  // Sets a file's attributes under each of its names.
+  void SetFileObjectAttributes(const std::string& real, std::uint32_t attributes);
+  // Whether an open handle keeps `key` from being deleted or renamed (no delete sharing).
+  bool HeldWithoutDeleteSharing(const std::string& key) const;
+  // Removes the object under one name, as the last close of a delete-pending handle does.
+  void RemoveName(const std::string& key);
+  uninstaller::KernelHandle Open(const std::string& path, std::uint32_t access, std::uint32_t share,
+                                 std::uint32_t disposition, std::uint32_t flags);
+  struct OpenFile {
+    enum class Kind { File, Folder, Link } kind;
+    std::string path;  // the object's name (a key), kept up to date through renames
+    std::uint32_t access;
+    std::uint32_t share;
+    std::string listedUpTo;  // the last name a listing gave (names are listed in upper-case order)
+    bool listed = false;
+  };
+  std::map<uninstaller::KernelHandle, OpenFile> openFiles_;
+  std::set<std::string, PathLess> deletePending_;
+  std::map<std::string, std::uint64_t, PathLess> ids_;
+  std::uint64_t nextId_ = 0x1000;
   std::uint32_t lastError_ = 0;
   // A SID handle is 0x5000 + rid; a token handle 0x7000; a snapshot 0x8000 + n; a process handle
   // 0x9000 + process id; a find handle 0xA000 + n.

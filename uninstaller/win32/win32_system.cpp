@@ -254,6 +254,75 @@ bool Win32System::FindNextFileW(FindHandle find, FindDataW& data) {
 
 void Win32System::FindClose(FindHandle find) { ::FindClose(reinterpret_cast<HANDLE>(find)); }
 
+// --- Files and folders through handles.
+
+KernelHandle Win32System::CreateFileW(const std::u16string& path, std::uint32_t desiredAccess,
+                                      std::uint32_t shareMode, std::uint32_t creationDisposition,
+                                      std::uint32_t flagsAndAttributes) {
+  const HANDLE file = ::CreateFileW(Wide(path), desiredAccess, shareMode, nullptr,
+                                    creationDisposition, flagsAndAttributes, nullptr);
+  return file == INVALID_HANDLE_VALUE ? kInvalidHandleValue : reinterpret_cast<KernelHandle>(file);
+}
+
+KernelHandle Win32System::CreateFileA(const std::string& path, std::uint32_t desiredAccess,
+                                      std::uint32_t shareMode, std::uint32_t creationDisposition,
+                                      std::uint32_t flagsAndAttributes) {
+  const HANDLE file = ::CreateFileA(path.c_str(), desiredAccess, shareMode, nullptr,
+                                    creationDisposition, flagsAndAttributes, nullptr);
+  return file == INVALID_HANDLE_VALUE ? kInvalidHandleValue : reinterpret_cast<KernelHandle>(file);
+}
+
+bool Win32System::GetFileInformationByHandle(KernelHandle file, FileInformation& information) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(reinterpret_cast<HANDLE>(file), &info)) return false;
+  information.dwFileAttributes = info.dwFileAttributes;
+  information.dwVolumeSerialNumber = info.dwVolumeSerialNumber;
+  information.fileIndex = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  information.nNumberOfLinks = info.nNumberOfLinks;
+  return true;
+}
+
+bool Win32System::SetFileInformationByHandle(KernelHandle file, const FileDispositionInfo& info) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = info.DeleteFile ? TRUE : FALSE;
+  return ::SetFileInformationByHandle(reinterpret_cast<HANDLE>(file), ::FileDispositionInfo,
+                                      &disposition, sizeof(disposition)) != FALSE;
+}
+
+bool Win32System::SetFileInformationByHandle(KernelHandle file, const FileBasicInfo& info) {
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = info.FileAttributes;
+  return ::SetFileInformationByHandle(reinterpret_cast<HANDLE>(file), ::FileBasicInfo, &basic,
+                                      sizeof(basic)) != FALSE;
+}
+
+bool Win32System::GetFileInformationByHandleEx(KernelHandle folder, bool restart,
+                                               std::vector<FileIdBothDirInfo>& entries) {
+  entries.clear();
+  // One buffer for every call (8-byte aligned, as the entries need): its entries are copied out
+  // before the next call.
+  listingBuffer_.resize(64 * 1024 / sizeof(std::uint64_t));
+  const auto* buffer = reinterpret_cast<const unsigned char*>(listingBuffer_.data());
+  if (!::GetFileInformationByHandleEx(
+          reinterpret_cast<HANDLE>(folder),
+          restart ? ::FileIdBothDirectoryRestartInfo : ::FileIdBothDirectoryInfo,
+          listingBuffer_.data(), static_cast<DWORD>(listingBuffer_.size() * sizeof(std::uint64_t)))) {
+    return false;
+  }
+  for (std::size_t offset = 0;;) {
+    const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer + offset);
+    FileIdBothDirInfo out;
+    out.FileAttributes = entry->FileAttributes;
+    out.FileId = static_cast<std::uint64_t>(entry->FileId.QuadPart);
+    out.FileName.assign(reinterpret_cast<const char16_t*>(entry->FileName),
+                        entry->FileNameLength / sizeof(WCHAR));
+    entries.push_back(std::move(out));
+    if (entry->NextEntryOffset == 0) break;
+    offset += entry->NextEntryOffset;
+  }
+  return true;
+}
+
 // --- Resolving a path.
 
 std::string Win32System::GetFullPathNameA(const std::string& path) {

@@ -58,6 +58,18 @@ class Win32System : public System {
   bool FindNextFileW(FindHandle find, FindDataW& data) override;
   void FindClose(FindHandle find) override;
 
+  KernelHandle CreateFileW(const std::u16string& path, std::uint32_t desiredAccess,
+                           std::uint32_t shareMode, std::uint32_t creationDisposition,
+                           std::uint32_t flagsAndAttributes) override;
+  KernelHandle CreateFileA(const std::string& path, std::uint32_t desiredAccess,
+                           std::uint32_t shareMode, std::uint32_t creationDisposition,
+                           std::uint32_t flagsAndAttributes) override;
+  bool GetFileInformationByHandle(KernelHandle file, FileInformation& information) override;
+  bool SetFileInformationByHandle(KernelHandle file, const FileDispositionInfo& info) override;
+  bool SetFileInformationByHandle(KernelHandle file, const FileBasicInfo& info) override;
+  bool GetFileInformationByHandleEx(KernelHandle folder, bool restart,
+                                    std::vector<FileIdBothDirInfo>& entries) override;
+
   std::string GetFullPathNameA(const std::string& path) override;
   std::string GetLongPathNameA(const std::string& path) override;
   std::string GetWindowsDirectoryA() override;
@@ -100,6 +112,7 @@ class Win32System : public System {
 
   Application* application_ = nullptr;
   Form1* form_ = nullptr;
+  std::vector<std::uint64_t> listingBuffer_;  // what GetFileInformationByHandleEx fills
 
   // --- The entry handlers' operations, in win32_system_entries.cpp.
  public:
