@@ -45,7 +45,7 @@ class FakeSystem : public uninstaller::System {
   // reaches into its target, as on Windows.
   std::map<std::string, std::string, PathLess> links;
   std::set<std::string, PathLess> filesInUse;  // cannot be deleted, copied over or written
-  std::set<std::string, PathLess> unwritable;  // CreateFileAndWriteA fails on these paths
+  std::set<std::string, PathLess> unwritable;  // WriteFile fails on these paths (a full disk)
   // Short (8.3) paths -> the long paths they name; both reach the same files.
   std::map<std::string, std::string, PathLess> longNames;
 
@@ -219,6 +219,10 @@ class FakeSystem : public uninstaller::System {
   bool createProcessFails = false;
   int programRunsForPolls = 0;  // for the programs started from now on
   bool exitCodeQueryFails = false;
+  // Runs when a WaitForSingleObject with a time-out asks after a started program, before it
+  // answers: the program acts there as it would while the caller waits (setting its runsForPolls
+  // to 0 ends it).
+  std::function<void(StartedProgram& program)> whileWaiting;
   bool applicationTerminated = false;
 
   // --- Fonts: the font files whose resources are loaded.
@@ -296,8 +300,6 @@ class FakeSystem : public uninstaller::System {
 
   std::uint32_t GetFileAttributesA(const std::string& path) override;
   bool SetFileAttributesA(const std::string& path, std::uint32_t attributes) override;
-  bool CopyFileA(const std::string& existingFile, const std::string& newFile,
-                 bool failIfExists) override;
   bool DeleteFileA(const std::string& path) override;
   bool RemoveDirectoryA(const std::string& path) override;
   std::uint32_t GetTempPathA(std::uint32_t bufferLength, std::string& path) override;
@@ -321,6 +323,10 @@ class FakeSystem : public uninstaller::System {
                                         std::uint32_t flagsAndAttributes) override;
   bool GetFileInformationByHandle(uninstaller::KernelHandle file,
                                   uninstaller::FileInformation& information) override;
+  bool ReadFile(uninstaller::KernelHandle file, std::uint32_t bytesToRead,
+                std::string& data) override;
+  bool WriteFile(uninstaller::KernelHandle file, const std::string& bytes,
+                 std::uint32_t& written) override;
   bool SetFileInformationByHandle(uninstaller::KernelHandle file,
                                   const uninstaller::FileDispositionInfo& info) override;
   bool SetFileInformationByHandle(uninstaller::KernelHandle file,
@@ -467,6 +473,8 @@ class FakeSystem : public uninstaller::System {
     bool listed = false;
   };
   std::map<uninstaller::KernelHandle, OpenFile> openFiles_;
+  // Where ReadFile and WriteFile go on, by handle.
+  std::map<uninstaller::KernelHandle, std::size_t> filePositions_;
   std::set<std::string, PathLess> deletePending_;
   std::map<std::string, std::uint64_t, PathLess> ids_;
   std::uint64_t nextId_ = 0x1000;

@@ -68,7 +68,9 @@ DWORD WaitAndClose(HANDLE process) {
 
 std::string Parameters(int argc, char** argv, int first) {
   std::string parameters;
-  for (int i = first; i < argc; ++i) parameters += (parameters.empty() ? "" : " ") + Quoted(argv[i]);
+  for (int i = first; i < argc; ++i) {
+    parameters += (parameters.empty() ? "" : " ") + Quoted(argv[i]);
+  }
   return parameters;
 }
 
@@ -332,7 +334,9 @@ int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "run" && argc >= 3) return Run(argc, argv);
   if (command == "run-together" && argc >= 4) return RunTogether(argc, argv);
-  if (command == "wait-gone" && argc == 4) return WaitGone(argv[2], std::strtoul(argv[3], nullptr, 10));
+  if (command == "wait-gone" && argc == 4) {
+    return WaitGone(argv[2], std::strtoul(argv[3], nullptr, 10));
+  }
   if (command == "close" && argc == 3) return Close(argv[2]);
   if (command == "wait-exit" && argc == 4) return WaitExit(argv[2], std::strtoul(argv[3], nullptr, 10));
   if (command == "answer" && (argc == 4 || argc == 5)) {
