@@ -64,7 +64,7 @@ ErrorCode CopyBytes(System& system, KernelHandle from, KernelHandle to) {
 ErrorCode CreateFresh(System& system, const std::string& path, bool clearReadOnly,
                       KernelHandle& writer) {
   if (const ErrorCode error = RemoveEntryUnfollowed(system, path, clearReadOnly)) return error;
-  // Without delete access: the hold, which shares no delete, is opened beside it.
+  // Without delete access, so that the hold, which shares no delete, can be opened beside it.
   writer = system.CreateFileA(path, kGenericWrite, kShareRead, kCreateNew,
                               kNormal | kOpenReparsePoint);
   return writer == kInvalidHandleValue ? Failed(system) : 0;
@@ -106,7 +106,7 @@ ErrorCode RemoveEntryUnfollowed(System& system, const std::string& path, bool cl
   if (!system.GetFileInformationByHandle(entry, information)) {
     error = Failed(system);
   } else if ((information.dwFileAttributes & (kDirectory | kReparsePoint)) == kDirectory) {
-    error = kErrorAccessDenied;  // a folder, which a copy onto it meets as well
+    error = kErrorAccessDenied;  // a folder: refused as a copy onto it is
   } else {
     // Read-only blocks the delete. The attributes reached here are the entry's own (a link's are
     // the link's), but a file with further names shares them with those: it keeps them, and stays.
