@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "paths.h"
 #include "rights.h"
 #include "script_ini.h"
 #include "stage_names.h"
+#include "staged_files.h"
 
 namespace uninstaller {
 
@@ -25,7 +27,11 @@ constexpr std::uint32_t kFailureBox = 0x10;        // MB_OK | MB_ICONSTOP
 constexpr int kShowNormal = 1;
 constexpr std::uint32_t kTempPathBuffer = 256;
 constexpr std::uint32_t kSecondStageWaitMs = 100;
-constexpr std::uint32_t kNormalAttributes = 0x80;  // FILE_ATTRIBUTE_NORMAL
+constexpr std::uint32_t kSeeMaskNoCloseProcess = 0x40;
+constexpr std::uint32_t kSeeMaskFlagNoUi = 0x400;
+constexpr std::uint32_t kWaitTimeout = 0x102;
+// How often the first stage looks whether the copy holds its files yet.
+constexpr std::uint32_t kHandOverPollMs = 10;
 
 // The port's ExitProcess never returns; the compiler cannot see that through the virtual call.
 [[noreturn]] void EndProcess(System& system, std::uint32_t exitCode) {
@@ -58,16 +64,22 @@ std::string TempFolderOrStop(System& system, const UninstallerState& state) {
   return folder;
 }
 
-// A copy with normal attributes: one carried over from a read-only source would outlive the clean-up
-// batch file, and a read-only or hidden file left there cannot be copied over at all.
-bool CopyWithNormalAttributes(System& system, const std::string& from, const std::string& to) {
-  system.SetFileAttributesA(to, kNormalAttributes);  // a leftover; fails harmlessly when there is none
-  return system.CopyFileA(from, to, false) && system.SetFileAttributesA(to, kNormalAttributes);
+std::string CopyFailure(System& system, const std::string& from, const std::string& to,
+                        ErrorCode error) {
+  return "Cannot copy \"" + from + "\" to \"" + to + "\". " + system.FormatMessageA(error);
 }
 
-std::string CopyFailure(System& system, const std::string& from, const std::string& to) {
-  const std::uint32_t error = system.GetLastError();
-  return "Cannot copy \"" + from + "\" to \"" + to + "\". " + system.FormatMessageA(error);
+// Gives up this run's copies (nothing of it stays behind) and stops. Only what this run made goes:
+// a file of another run under the same name is held against deletion.
+[[noreturn]] void UnstageAndStop(System& system, const UninstallerState& state,
+                                 const std::vector<std::pair<std::string, KernelHandle>>& copies,
+                                 const std::string& reason) {
+  for (const auto& [path, held] : copies) {
+    system.CloseHandle(held);
+    RemoveEntryUnfollowed(system, path, false);
+  }
+  if (reason.empty()) EndProcess(system, 1);
+  CannotStage(system, state, reason);
 }
 
 [[noreturn]] void FirstStage(System& system, UninstallerState& state, const std::string& module) {
@@ -102,28 +114,60 @@ std::string CopyFailure(System& system, const std::string& from, const std::stri
   state.TempDir = TempFolderOrStop(system, state);
   const std::string executableCopy = state.TempDir + kExecutableCopyName;
   const std::string scriptCopy = state.TempDir + kScriptCopyName;
-  if (!CopyWithNormalAttributes(system, module, executableCopy)) {
-    CannotStage(system, state, CopyFailure(system, module, executableCopy));
-  }
-  if (!CopyWithNormalAttributes(system, script, scriptCopy)) {
-    const std::string reason = CopyFailure(system, script, scriptCopy);
-    system.DeleteFileA(executableCopy);  // nothing of this run stays behind
-    CannotStage(system, state, reason);
+  // Each copy is made anew and held by this run from then on: another run can neither remove nor
+  // replace it, and one that holds its own copies makes this run stop here.
+  std::vector<std::pair<std::string, KernelHandle>> copies;
+  for (const auto& [from, to] :
+       {std::pair{module, executableCopy}, std::pair{script, scriptCopy}}) {
+    KernelHandle held = 0;
+    if (const ErrorCode error = StageCopy(system, from, to, held)) {
+      UnstageAndStop(system, state, copies, CopyFailure(system, from, to, error));
+    }
+    copies.emplace_back(to, held);
   }
   system.ProcessMessages();
   // The copy's full path, so that only the copy in the temporary folder can be started; the folder
   // is its current folder, which the clean-up batch file relies on.
-  system.ShellExecuteA("open", executableCopy, state.IsSilent ? kSilentSwitch : "",
-                       WithoutTrailingBackslash(state.TempDir).c_str(), kShowNormal);
+  ShellExecuteInfo start;
+  start.fMask = kSeeMaskNoCloseProcess | kSeeMaskFlagNoUi;
+  start.lpVerb = "open";
+  start.lpFile = executableCopy;
+  start.lpParameters = state.IsSilent ? kSilentSwitch : "";
+  start.lpDirectory = WithoutTrailingBackslash(state.TempDir);
+  start.nShow = kShowNormal;
+  if (!system.ShellExecuteExA(start) || start.hProcess == 0) {
+    const std::string reason = "Cannot start \"" + executableCopy + "\". " +
+                               system.FormatMessageA(system.GetLastError());
+    UnstageAndStop(system, state, copies, reason);
+  }
+  // This run's copies are safe only while a handle holds them: the run ends once the copy holds
+  // them itself. A copy that ends first has done nothing, and has said why unless silent.
+  while (!HeldAgainstWriting(system, scriptCopy)) {
+    if (system.WaitForSingleObject(start.hProcess, kHandOverPollMs) != kWaitTimeout) {
+      system.CloseHandle(start.hProcess);
+      UnstageAndStop(system, state, copies, "");
+    }
+  }
+  system.CloseHandle(start.hProcess);
   EndProcess(system, 0);
 }
 
 void SecondStage(System& system, UninstallerState& state) {
-  system.ProcessMessages();
-  system.Sleep(kSecondStageWaitMs);
   state.TempDir = TempFolderOrStop(system, state);
   const std::string script = state.TempDir + kScriptCopyName;
-  if (!FileExists(system, script)) ScriptMissing(system, state, script);
+  const std::string executable = state.TempDir + kExecutableCopyName;
+  // Held from the start for the whole run, sharing neither writing nor deleting: no other run can
+  // replace them while this one works from them, and the first stage waits for this hold.
+  for (const auto& [path, held] : {std::pair{script, &state.HeldScriptCopy},
+                                   std::pair{executable, &state.HeldExecutableCopy}}) {
+    if (const ErrorCode error = HoldStagedCopy(system, path, *held)) {
+      if (path == script && !FileExists(system, script)) ScriptMissing(system, state, script);
+      CannotStage(system, state,
+                  "Cannot open \"" + path + "\". " + system.FormatMessageA(error));
+    }
+  }
+  system.ProcessMessages();
+  system.Sleep(kSecondStageWaitMs);
 }
 
 }  // namespace
@@ -165,6 +209,9 @@ void FormActivate(System& system, UninstallerState& state, const StepTable& step
   try {
     RunUninstall(system, state, steps);
   } catch (const std::exception& failure) {
+    // Silent, nobody is there to read the box or close the window: the run ends and says it
+    // failed, leaving the copies.
+    if (state.IsSilent) EndProcess(system, 1);
     // As the runtime reports a failure that leaves an event handler; the window stays open.
     system.MessageBoxA(BoxOwner::MainWindow, failure.what(), state.ApplicationTitle, kFailureBox);
   }

@@ -20,7 +20,8 @@ std::string GetTempFolder(System& system);
 void FormCreate(System& system, UninstallerState& state);
 
 // The activate handler: pumps, then runs the removal, once per process. A run that fails (the batch
-// file cannot be created) is reported in a box and leaves the window open.
+// file cannot be created) is reported in a box and leaves the window open; a silent one ends the
+// process with exit code 1 instead.
 void FormActivate(System& system, UninstallerState& state,
                   const StepTable& steps = ShippedStepTable());
 

@@ -62,6 +62,7 @@ struct ShellExecuteInfo {
   std::string lpVerb;
   std::string lpFile;
   std::string lpParameters;  // passed as a text, also when empty
+  std::string lpDirectory;   // the working folder; empty: none (null)
   int nShow = 0;
   KernelHandle hProcess = 0;  // out: the started process, when fMask asks for it and there is one
 };
@@ -164,8 +165,6 @@ class System {
   // --- Files and folders.
   virtual std::uint32_t GetFileAttributesA(const std::string& path) = 0;
   virtual bool SetFileAttributesA(const std::string& path, std::uint32_t attributes) = 0;
-  virtual bool CopyFileA(const std::string& existingFile, const std::string& newFile,
-                         bool failIfExists) = 0;
   virtual bool DeleteFileA(const std::string& path) = 0;
   virtual bool RemoveDirectoryA(const std::string& path) = 0;
   // GetTempPathA into a buffer of `bufferLength` characters. Returns what the function returns: the
@@ -202,6 +201,11 @@ class System {
                                    std::uint32_t shareMode, std::uint32_t creationDisposition,
                                    std::uint32_t flagsAndAttributes) = 0;
   virtual bool GetFileInformationByHandle(KernelHandle file, FileInformation& information) = 0;
+  // ReadFile of at most `bytesToRead` bytes from the file's position: `data` is what was read,
+  // empty at the end of the file.
+  virtual bool ReadFile(KernelHandle file, std::uint32_t bytesToRead, std::string& data) = 0;
+  // WriteFile of `bytes` at the file's position; `written` is the count written.
+  virtual bool WriteFile(KernelHandle file, const std::string& bytes, std::uint32_t& written) = 0;
   virtual bool SetFileInformationByHandle(KernelHandle file, const FileDispositionInfo& info) = 0;
   virtual bool SetFileInformationByHandle(KernelHandle file, const FileBasicInfo& info) = 0;
   // GetFileInformationByHandleEx of a folder handle with FileIdBothDirectoryRestartInfo (`restart`,

@@ -7,6 +7,7 @@
 #include "processes.h"
 #include "script_ini.h"
 #include "stage_names.h"
+#include "staged_files.h"
 
 namespace uninstaller {
 
@@ -136,8 +137,10 @@ void CleanUp(System& system, UninstallerState& state) {
   state.ScriptIni.reset();
   state.SectionKeys = CleanupBatchLines();
   const std::string batchPath = state.TempDir + kCleanupBatchName;
-  if (!system.CreateFileAndWriteA(batchPath, CleanupBatchBytes(state.SectionKeys))) {
-    const std::uint32_t error = system.GetLastError();
+  // Made anew: whatever stands under the name, a link to another file among them, is removed as
+  // itself first, so that neither the bytes nor the deletions the batch makes reach elsewhere.
+  if (const ErrorCode error =
+          WriteFreshFile(system, batchPath, CleanupBatchBytes(state.SectionKeys))) {
     throw CannotCreateFileError("Cannot create file \"" + batchPath + "\". " +
                                 system.FormatMessageA(error));
   }

@@ -18,6 +18,9 @@ struct UninstallerState {
   bool IsAdminUser = false;
   std::string SourceDir;  // with a trailing backslash; empty in the second stage
   std::string TempDir;    // with a trailing backslash
+  // The second stage's hold on its copies in TempDir, kept until the process ends.
+  KernelHandle HeldScriptCopy = 0;
+  KernelHandle HeldExecutableCopy = 0;
 
   // Set and owned by the driver. Entry handlers read at most IsAdminUser and IsX64 and may use
   // EntryFields as scratch; ScriptIni, SectionKeys and StepIndex are the driver's alone.

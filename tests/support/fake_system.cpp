@@ -34,7 +34,9 @@ std::string FakeSystem::GetPrivateProfileStringA(const std::string& section, con
                                                  std::uint32_t size, const std::string& fileName) {
   calls.push_back("GetPrivateProfileStringA " + section + (key ? " " + std::string(key) : "") +
                   " " + std::to_string(size));
-  const auto it = files.find(fileName);
+  // As Windows does, a bare file name is looked for in the Windows folder.
+  const bool bare = fileName.find_first_of("\\/") == std::string::npos;
+  const auto it = files.find(bare ? windowsDirectory + "\\" + fileName : fileName);
   return ProfileString(it == files.end() ? std::string_view() : std::string_view(it->second),
                        section, key, defaultValue, size);
 }
@@ -137,9 +139,9 @@ bool FakeSystem::GetTokenGroups(uninstaller::KernelHandle, std::uint32_t,
 }
 
 void FakeSystem::CloseHandle(uninstaller::KernelHandle handle) {
-  calls.push_back("CloseHandle");
   const auto file = openFiles_.find(handle);
   if (file != openFiles_.end()) {
+    calls.push_back("CloseHandle " + file->second.path);
     const std::string path = file->second.path;
     openFiles_.erase(file);
     --fileHandlesHeld;
@@ -152,6 +154,7 @@ void FakeSystem::CloseHandle(uninstaller::KernelHandle handle) {
     }
     return;
   }
+  calls.push_back("CloseHandle");
   snapshots_.erase(handle);
   --tokensHeld;
 }
@@ -468,32 +471,6 @@ std::uint32_t FakeSystem::GetFileAttributesA(const std::string& path) {
 bool FakeSystem::SetFileAttributesA(const std::string& path, std::uint32_t attributes) {
   calls.push_back("SetFileAttributesA " + path + " " + std::to_string(attributes));
   return SetAttributes(Utf8FromAnsi(path), attributes);
-}
-
-bool FakeSystem::CopyFileA(const std::string& existingFile, const std::string& newFile,
-                           bool failIfExists) {
-  calls.push_back("CopyFileA " + existingFile + " " + newFile + (failIfExists ? " 1" : " 0"));
-  const std::string from = Resolve(Utf8FromAnsi(existingFile));
-  const std::string to = Resolve(Utf8FromAnsi(newFile));
-  auto fail = [this](std::uint32_t error) {
-    lastError_ = error;
-    return false;
-  };
-  if (!files.count(from)) return fail(kErrorFileNotFound);
-  if (filesInUse.count(to)) return fail(kErrorSharingViolation);
-  if (files.count(to)) {
-    if (failIfExists) return fail(kErrorFileExists);
-    // Windows does not copy over a read-only or hidden file.
-    const auto a = fileAttributes.find(to);
-    if (a != fileAttributes.end() && (a->second & (kReadOnly | kHidden)) != 0) {
-      return fail(kErrorAccessDenied);
-    }
-  }
-  files[to] = files[from];
-  // The copy carries the attributes of the file it was made from, read-only among them.
-  const auto a = fileAttributes.find(from);
-  fileAttributes[to] = a == fileAttributes.end() ? kArchive : a->second;
-  return true;
 }
 
 bool FakeSystem::DeleteFileA(const std::string& path) {
@@ -840,6 +817,51 @@ uninstaller::KernelHandle FakeSystem::Open(const std::string& path, std::uint32_
   return handle;
 }
 
+bool FakeSystem::ReadFile(uninstaller::KernelHandle file, std::uint32_t bytesToRead,
+                          std::string& data) {
+  calls.push_back("ReadFile " + NameOf(file));
+  data.clear();
+  const auto it = openFiles_.find(file);
+  if (it == openFiles_.end() || it->second.kind != OpenFile::Kind::File ||
+      (it->second.access & (kGenericRead | kGenericAll | kReadData)) == 0) {
+    lastError_ = it == openFiles_.end() ? 6 : kErrorAccessDenied;
+    return false;
+  }
+  const std::string& content = files[it->second.path];
+  std::size_t& position = filePositions_[file];
+  if (position < content.size()) data = content.substr(position, bytesToRead);
+  position += data.size();
+  return true;
+}
+
+bool FakeSystem::WriteFile(uninstaller::KernelHandle file, const std::string& bytes,
+                           std::uint32_t& written) {
+  calls.push_back("WriteFile " + NameOf(file));
+  written = 0;
+  const auto it = openFiles_.find(file);
+  if (it == openFiles_.end() || it->second.kind != OpenFile::Kind::File ||
+      (it->second.access & (kGenericWrite | kGenericAll | kWriteData)) == 0) {
+    lastError_ = it == openFiles_.end() ? 6 : kErrorAccessDenied;
+    return false;
+  }
+  if (unwritable.count(it->second.path)) {
+    lastError_ = 112;  // ERROR_DISK_FULL
+    return false;
+  }
+  std::string& content = files[it->second.path];
+  std::size_t& position = filePositions_[file];
+  content.resize(std::max(content.size(), position + bytes.size()));
+  content.replace(position, bytes.size(), bytes);
+  position += bytes.size();
+  written = static_cast<std::uint32_t>(bytes.size());
+  return true;
+}
+
+std::string FakeSystem::NameOf(uninstaller::KernelHandle file) const {
+  const auto it = openFiles_.find(file);
+  return it == openFiles_.end() ? "(not a file handle)" : it->second.path;
+}
+
 uninstaller::KernelHandle FakeSystem::CreateFileW(const std::u16string& path,
                                                   std::uint32_t desiredAccess,
                                                   std::uint32_t shareMode,
@@ -862,8 +884,8 @@ uninstaller::KernelHandle FakeSystem::CreateFileA(const std::string& path,
 
 bool FakeSystem::GetFileInformationByHandle(uninstaller::KernelHandle file,
                                             uninstaller::FileInformation& information) {
-  calls.push_back("GetFileInformationByHandle");
   const auto it = openFiles_.find(file);
+  calls.push_back("GetFileInformationByHandle " + NameOf(file));
   if (it == openFiles_.end()) {
     lastError_ = 6;  // ERROR_INVALID_HANDLE
     return false;
@@ -894,7 +916,7 @@ bool FakeSystem::GetFileInformationByHandle(uninstaller::KernelHandle file,
 
 bool FakeSystem::SetFileInformationByHandle(uninstaller::KernelHandle file,
                                             const uninstaller::FileDispositionInfo& info) {
-  calls.push_back(std::string("SetFileInformationByHandle FileDispositionInfo ") +
+  calls.push_back("SetFileInformationByHandle " + NameOf(file) + " FileDispositionInfo " +
                   (info.DeleteFile ? "1" : "0"));
   const auto it = openFiles_.find(file);
   auto fail = [this](std::uint32_t error) {
@@ -932,7 +954,7 @@ bool FakeSystem::SetFileInformationByHandle(uninstaller::KernelHandle file,
 
 bool FakeSystem::SetFileInformationByHandle(uninstaller::KernelHandle file,
                                             const uninstaller::FileBasicInfo& info) {
-  calls.push_back("SetFileInformationByHandle FileBasicInfo " +
+  calls.push_back("SetFileInformationByHandle " + NameOf(file) + " FileBasicInfo " +
                   std::to_string(info.FileAttributes));
   const auto it = openFiles_.find(file);
   if (it == openFiles_.end()) {
@@ -962,8 +984,8 @@ bool FakeSystem::SetFileInformationByHandle(uninstaller::KernelHandle file,
 
 bool FakeSystem::GetFileInformationByHandleEx(uninstaller::KernelHandle folder, bool restart,
                                               std::vector<uninstaller::FileIdBothDirInfo>& entries) {
-  calls.push_back(std::string("GetFileInformationByHandleEx ") +
-                  (restart ? "FileIdBothDirectoryRestartInfo" : "FileIdBothDirectoryInfo"));
+  calls.push_back("GetFileInformationByHandleEx " + NameOf(folder) +
+                  (restart ? " FileIdBothDirectoryRestartInfo" : " FileIdBothDirectoryInfo"));
   entries.clear();
   const auto it = openFiles_.find(folder);
   if (it == openFiles_.end()) {
@@ -1066,7 +1088,10 @@ std::string FakeSystem::GetSystemDirectoryA() { return systemDirectory; }
 
 bool FakeSystem::CreateFileAndWriteA(const std::string& path, const std::string& bytes) {
   calls.push_back("CreateFileAndWriteA " + path);
-  const std::string real = Resolve(Utf8FromAnsi(path));
+  std::string real = Resolve(Utf8FromAnsi(path));
+  for (int hops = 0; hops < 32 && IsLink(real); ++hops) {
+    real = Resolve(links.count(real) ? links.at(real) : fileLinks.at(real));
+  }
   const auto a = fileAttributes.find(real);
   if (unwritable.count(real) || filesInUse.count(real) ||
       (files.count(real) && a != fileAttributes.end() && (a->second & kReadOnly))) {
@@ -1523,12 +1548,15 @@ constexpr std::uint32_t kStillActive = 259;
 bool FakeSystem::ShellExecuteExA(uninstaller::ShellExecuteInfo& info) {
   calls.push_back("ShellExecuteExA " + info.lpVerb + " " + info.lpFile);
   info.hProcess = 0;
-  if (shellExecuteExFails) return false;
+  if (shellExecuteExFails) {
+    lastError_ = kErrorFileNotFound;
+    return false;
+  }
   StartedProgram program;
   program.how = "ShellExecuteExA";
   program.runsForPolls = programRunsForPolls;
   if ((info.fMask & kMaskNoCloseProcess) != 0 && !shellGivesNoProcess) {
-    info.hProcess = 0xB000 + 0x10 * nextHandle_++;
+    info.hProcess = 0xC0000 + 0x10 * nextHandle_++;
     programs_[info.hProcess] = started.size();
     ++tokensHeld;
   }
@@ -1564,7 +1592,7 @@ bool FakeSystem::CreateProcessA(const std::string& commandLine, std::uint32_t cr
   if (currentDirectory != nullptr) program.currentDirectory = currentDirectory;
   program.show = showCommand;
   program.runsForPolls = programRunsForPolls;
-  information.hProcess = 0xB000 + 0x10 * nextHandle_++;
+  information.hProcess = 0xC0000 + 0x10 * nextHandle_++;
   information.hThread = information.hProcess + 1;
   programs_[information.hProcess] = started.size();
   tokensHeld += 2;
@@ -1577,6 +1605,15 @@ std::uint32_t FakeSystem::WaitForSingleObject(uninstaller::KernelHandle handle,
   calls.push_back("WaitForSingleObject " + Hex(milliseconds));
   const auto found = programs_.find(handle);
   if (found == programs_.end()) return 0xFFFFFFFF;  // WAIT_FAILED
+  if (milliseconds != 0xFFFFFFFF) {
+    if (whileWaiting) whileWaiting(started[found->second]);
+    int& runsFor = started[found->second].runsForPolls;
+    if (runsFor != 0) {
+      if (runsFor > 0) --runsFor;
+      return 0x102;  // WAIT_TIMEOUT
+    }
+    return 0;  // WAIT_OBJECT_0
+  }
   started[found->second].waitedFor = true;
   started[found->second].runsForPolls = 0;
   return 0;  // WAIT_OBJECT_0: the program has ended

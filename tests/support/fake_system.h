@@ -45,7 +45,7 @@ class FakeSystem : public uninstaller::System {
   // reaches into its target, as on Windows.
   std::map<std::string, std::string, PathLess> links;
   std::set<std::string, PathLess> filesInUse;  // cannot be deleted, copied over or written
-  std::set<std::string, PathLess> unwritable;  // CreateFileAndWriteA fails on these paths
+  std::set<std::string, PathLess> unwritable;  // WriteFile fails on these paths (a full disk)
   // Short (8.3) paths -> the long paths they name; both reach the same files.
   std::map<std::string, std::string, PathLess> longNames;
   // Other names of one folder: a name on another drive (Z:\prefix\drive_c, the Unix tree's name of
@@ -223,6 +223,10 @@ class FakeSystem : public uninstaller::System {
   bool createProcessFails = false;
   int programRunsForPolls = 0;  // for the programs started from now on
   bool exitCodeQueryFails = false;
+  // Runs when a WaitForSingleObject with a time-out asks after a started program, before it
+  // answers: the program acts there as it would while the caller waits (setting its runsForPolls
+  // to 0 ends it).
+  std::function<void(StartedProgram& program)> whileWaiting;
   bool applicationTerminated = false;
 
   // --- Fonts: the font files whose resources are loaded.
@@ -261,7 +265,8 @@ class FakeSystem : public uninstaller::System {
   int typeLibsHeld = 0;
   int libAttrsHeld = 0;
 
-  // --- What was done, for the tests: one line per operation, in order.
+  // --- What was done, for the tests: one line per operation, in order. A call on a CreateFile
+  // handle names the object it holds ("CloseHandle C:\\App\\a.txt").
   std::vector<std::string> calls;
   // The calls whose text starts with one of `prefixes`, in the order they were made.
   std::vector<std::string> CallsStartingWith(const std::vector<std::string>& prefixes) const;
@@ -299,8 +304,6 @@ class FakeSystem : public uninstaller::System {
 
   std::uint32_t GetFileAttributesA(const std::string& path) override;
   bool SetFileAttributesA(const std::string& path, std::uint32_t attributes) override;
-  bool CopyFileA(const std::string& existingFile, const std::string& newFile,
-                 bool failIfExists) override;
   bool DeleteFileA(const std::string& path) override;
   bool RemoveDirectoryA(const std::string& path) override;
   std::uint32_t GetTempPathA(std::uint32_t bufferLength, std::string& path) override;
@@ -324,6 +327,10 @@ class FakeSystem : public uninstaller::System {
                                         std::uint32_t flagsAndAttributes) override;
   bool GetFileInformationByHandle(uninstaller::KernelHandle file,
                                   uninstaller::FileInformation& information) override;
+  bool ReadFile(uninstaller::KernelHandle file, std::uint32_t bytesToRead,
+                std::string& data) override;
+  bool WriteFile(uninstaller::KernelHandle file, const std::string& bytes,
+                 std::uint32_t& written) override;
   bool SetFileInformationByHandle(uninstaller::KernelHandle file,
                                   const uninstaller::FileDispositionInfo& info) override;
   bool SetFileInformationByHandle(uninstaller::KernelHandle file,
@@ -452,6 +459,8 @@ class FakeSystem : public uninstaller::System {
   // A link's own attributes; whether the path names a link (folder or file).
   std::uint32_t LinkAttributes(const std::string& key) const;
   bool IsLink(const std::string& key) const;
+  // The name of the object a CreateFile handle holds, for the log of calls.
+  std::string NameOf(uninstaller::KernelHandle file) const;
   std::uint64_t IdOf(const std::string& key);
   // Sets a file's attributes under each of its names.
   void SetFileObjectAttributes(const std::string& real, std::uint32_t attributes);
@@ -470,6 +479,8 @@ class FakeSystem : public uninstaller::System {
     bool listed = false;
   };
   std::map<uninstaller::KernelHandle, OpenFile> openFiles_;
+  // Where ReadFile and WriteFile go on, by handle.
+  std::map<uninstaller::KernelHandle, std::size_t> filePositions_;
   std::set<std::string, PathLess> deletePending_;
   std::map<std::string, std::uint64_t, PathLess> ids_;
   std::uint64_t nextId_ = 0x1000;

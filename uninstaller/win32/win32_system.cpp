@@ -146,11 +146,6 @@ bool Win32System::SetFileAttributesA(const std::string& path, std::uint32_t attr
   return ::SetFileAttributesA(path.c_str(), attributes) != FALSE;
 }
 
-bool Win32System::CopyFileA(const std::string& existingFile, const std::string& newFile,
-                            bool failIfExists) {
-  return ::CopyFileA(existingFile.c_str(), newFile.c_str(), failIfExists ? TRUE : FALSE) != FALSE;
-}
-
 bool Win32System::DeleteFileA(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
 
 bool Win32System::RemoveDirectoryA(const std::string& path) {
@@ -280,6 +275,23 @@ bool Win32System::GetFileInformationByHandle(KernelHandle file, FileInformation&
   information.fileIndex = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
   information.nNumberOfLinks = info.nNumberOfLinks;
   return true;
+}
+
+bool Win32System::ReadFile(KernelHandle file, std::uint32_t bytesToRead, std::string& data) {
+  data.assign(bytesToRead, '\0');
+  DWORD read = 0;
+  const BOOL ok =
+      ::ReadFile(reinterpret_cast<HANDLE>(file), data.data(), bytesToRead, &read, nullptr);
+  data.resize(ok ? read : 0);
+  return ok != FALSE;
+}
+
+bool Win32System::WriteFile(KernelHandle file, const std::string& bytes, std::uint32_t& written) {
+  DWORD count = 0;
+  const BOOL ok = ::WriteFile(reinterpret_cast<HANDLE>(file), bytes.data(),
+                              static_cast<DWORD>(bytes.size()), &count, nullptr);
+  written = count;
+  return ok != FALSE;
 }
 
 bool Win32System::SetFileInformationByHandle(KernelHandle file, const FileDispositionInfo& info) {

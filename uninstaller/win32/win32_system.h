@@ -41,8 +41,6 @@ class Win32System : public System {
 
   std::uint32_t GetFileAttributesA(const std::string& path) override;
   bool SetFileAttributesA(const std::string& path, std::uint32_t attributes) override;
-  bool CopyFileA(const std::string& existingFile, const std::string& newFile,
-                 bool failIfExists) override;
   bool DeleteFileA(const std::string& path) override;
   bool RemoveDirectoryA(const std::string& path) override;
   std::uint32_t GetTempPathA(std::uint32_t bufferLength, std::string& path) override;
@@ -65,6 +63,8 @@ class Win32System : public System {
                            std::uint32_t shareMode, std::uint32_t creationDisposition,
                            std::uint32_t flagsAndAttributes) override;
   bool GetFileInformationByHandle(KernelHandle file, FileInformation& information) override;
+  bool ReadFile(KernelHandle file, std::uint32_t bytesToRead, std::string& data) override;
+  bool WriteFile(KernelHandle file, const std::string& bytes, std::uint32_t& written) override;
   bool SetFileInformationByHandle(KernelHandle file, const FileDispositionInfo& info) override;
   bool SetFileInformationByHandle(KernelHandle file, const FileBasicInfo& info) override;
   bool GetFileInformationByHandleEx(KernelHandle folder, bool restart,

@@ -128,6 +128,7 @@ bool Win32System::ShellExecuteExA(ShellExecuteInfo& info) {
   execute.lpVerb = info.lpVerb.c_str();
   execute.lpFile = info.lpFile.c_str();
   execute.lpParameters = info.lpParameters.c_str();
+  execute.lpDirectory = info.lpDirectory.empty() ? nullptr : info.lpDirectory.c_str();
   execute.nShow = info.nShow;
   const bool started = ::ShellExecuteExA(&execute) != FALSE;
   info.hProcess = started ? reinterpret_cast<KernelHandle>(execute.hProcess) : 0;

@@ -68,7 +68,7 @@ TEST(AllEntryHandlers, AWholeRunRemovesWhatEachSectionListsInTheStepsOrder) {
                                              "DeleteFileA",
                                              "RemoveDirectoryA",
                                              "ShellExecuteA",
-                                             "CreateFileAndWriteA"};
+                                             "WriteFile"};
   const std::vector<std::string> order = system.CallsStartingWith(prefixes);
   EXPECT_EQ(order, (std::vector<std::string>{
                        "RegDeleteValueA Installed",
@@ -89,7 +89,7 @@ TEST(AllEntryHandlers, AWholeRunRemovesWhatEachSectionListsInTheStepsOrder) {
                        "RemoveDirectoryA C:\\App",
                        "ShellExecuteA open https://example.invalid/bye",
                        "Wow64RevertWow64FsRedirection 119",
-                       "CreateFileAndWriteA C:\\Temp\\QXCommand.bat",
+                       "WriteFile C:\\Temp\\QXCommand.bat",
                    }));
 
   // The 64-bit view for "D" and the environment, as the script's x64 asks.

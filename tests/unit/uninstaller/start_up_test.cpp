@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "fake_system.h"
+#include "script_ini.h"
 
 namespace uninstaller {
 namespace {
@@ -25,6 +27,40 @@ std::optional<std::uint32_t> Create(fake::FakeSystem& system, UninstallerState& 
   } catch (const fake::ProcessExit& exit) {
     return exit.code;
   }
+}
+
+// The copy that the first stage starts: its create handler runs while the first stage waits for
+// it, after `waitsBefore` waits, as the system runs a started program meanwhile. It then holds its
+// files and goes on running, or ends.
+struct StartedCopy {
+  int waitsBefore = 0;
+  bool ran = false;
+  std::optional<std::uint32_t> exitCode;  // when its create handler ended the process
+  std::size_t callsWhenHeld = 0;          // the length of the call log once it returned
+  UninstallerState state;
+};
+
+void RunTheCopyWhenStarted(fake::FakeSystem& system, StartedCopy& copy) {
+  system.programRunsForPolls = -1;
+  system.whileWaiting = [&system, &copy, waits = 0](
+                            fake::FakeSystem::StartedProgram& program) mutable {
+    if (copy.ran || waits++ < copy.waitsBefore) return;
+    copy.ran = true;
+    const std::string module = system.modulePath;
+    const std::vector<std::string> arguments = system.arguments;
+    system.modulePath = program.shell.lpFile;
+    system.arguments.clear();
+    if (!program.shell.lpParameters.empty()) system.arguments = {program.shell.lpParameters};
+    try {
+      FormCreate(system, copy.state);
+      copy.callsWhenHeld = system.calls.size();
+    } catch (const fake::ProcessExit& exit) {
+      copy.exitCode = exit.code;
+      program.runsForPolls = 0;
+    }
+    system.modulePath = module;
+    system.arguments = arguments;
+  };
 }
 
 std::string Describe(const fake::FakeSystem::Box& box) {
@@ -96,6 +132,7 @@ TEST(FormCreate, DecidesStageSilenceRightsAndConfirmation) {
   for (const CreateCase& c : cases) {
     SCOPED_TRACE(c.label);
     fake::FakeSystem system;
+    system.AddFolder("C:\\Temp");
     system.modulePath = c.module;
     system.AddFile(c.module, "program");
     system.arguments = c.arguments;
@@ -103,6 +140,8 @@ TEST(FormCreate, DecidesStageSilenceRightsAndConfirmation) {
     const bool secondStage = c.module.rfind("C:\\Temp\\", 0) == 0;
     if (c.script) system.AddFile(secondStage ? kScriptCopy : kScript, *c.script);
     system.answers.assign(c.answers.begin(), c.answers.end());
+    StartedCopy copy;
+    RunTheCopyWhenStarted(system, copy);
     UninstallerState state;
 
     EXPECT_EQ(Create(system, state), c.exitCode);
@@ -118,18 +157,20 @@ TEST(FormCreate, DecidesStageSilenceRightsAndConfirmation) {
       EXPECT_EQ(state.TempDir, "C:\\Temp\\");
       EXPECT_EQ(system.files[kCopy], "program");
       EXPECT_EQ(system.files[kScriptCopy], *c.script);
-      ASSERT_EQ(system.shellExecutes.size(), 1u);
-      const auto& start = system.shellExecutes[0];
-      EXPECT_EQ(start.verb, "open");
-      EXPECT_EQ(start.file, kCopy);
-      EXPECT_EQ(start.parameters, c.startedWith);
-      EXPECT_EQ(start.directory, std::optional<std::string>("C:\\Temp"));
-      EXPECT_EQ(start.show, 1);
+      ASSERT_EQ(system.started.size(), 1u);
+      const ShellExecuteInfo& start = system.started[0].shell;
+      EXPECT_EQ(start.lpVerb, "open");
+      EXPECT_EQ(start.lpFile, kCopy);
+      EXPECT_EQ(start.lpParameters, *c.startedWith);
+      EXPECT_EQ(start.lpDirectory, "C:\\Temp");
+      EXPECT_EQ(start.nShow, 1);
+      EXPECT_EQ(copy.exitCode, std::nullopt) << "the copy runs on";
+      EXPECT_EQ(copy.state.IsSilent, *c.startedWith == "/S");
     } else {
       if (!secondStage) {
         EXPECT_FALSE(system.HasFile(kCopy));
       }
-      EXPECT_TRUE(system.shellExecutes.empty());
+      EXPECT_TRUE(system.started.empty());
     }
     if (secondStage && !c.exitCode) {
       EXPECT_EQ(state.TempDir, "C:\\Temp\\");
@@ -144,38 +185,38 @@ TEST(FormCreate, FirstStageFreesTheScriptCopiesOverOldCopiesPumpsThenStarts) {
   system.AddFile(kScript, "[General]\r\nAdmin=0\r\nSilentMode=1\r\n");
   system.AddFile(kCopy, "old program");
   system.AddFile(kScriptCopy, "old script");
+  StartedCopy copy;
+  RunTheCopyWhenStarted(system, copy);
   UninstallerState state;
   EXPECT_EQ(Create(system, state), 0u);
   EXPECT_EQ(system.files[kCopy], "new program");
   EXPECT_EQ(system.files[kScriptCopy], "[General]\r\nAdmin=0\r\nSilentMode=1\r\n");
 
+  // Each old copy is removed as itself before its new one is created; then the pump, the start.
   std::vector<std::string> tail;
-  for (const std::string& call : system.calls) {
-    if (call.rfind("CopyFileA", 0) == 0 || call.rfind("SetFileAttributesA", 0) == 0 ||
-        call == "ProcessMessages" ||
-        call.rfind("ShellExecuteA", 0) == 0 || call.rfind("ExitProcess", 0) == 0) {
-      tail.push_back(call);
-    }
+  for (const std::string& call :
+       system.CallsStartingWith({"SetFileInformationByHandle", "WriteFile", "ProcessMessages",
+                                 "ShellExecute", "ExitProcess"})) {
+    tail.push_back(call);
+    if (call.rfind("ShellExecute", 0) == 0) break;  // what the copy does is its own
   }
   EXPECT_EQ(tail, (std::vector<std::string>{
-                      "SetFileAttributesA C:\\Temp\\QXUninstall.exe 128",
-                      "CopyFileA C:\\App\\Uninstall.exe C:\\Temp\\QXUninstall.exe 0",
-                      "SetFileAttributesA C:\\Temp\\QXUninstall.exe 128",
-                      "SetFileAttributesA C:\\Temp\\QXUninstall.ini 128",
-                      "CopyFileA C:\\App\\Uninstall.ini C:\\Temp\\QXUninstall.ini 0",
-                      "SetFileAttributesA C:\\Temp\\QXUninstall.ini 128",
+                      "SetFileInformationByHandle C:\\Temp\\QXUninstall.exe FileDispositionInfo 1",
+                      "WriteFile C:\\Temp\\QXUninstall.exe",
+                      "SetFileInformationByHandle C:\\Temp\\QXUninstall.ini FileDispositionInfo 1",
+                      "WriteFile C:\\Temp\\QXUninstall.ini",
                       "ProcessMessages",
-                      "ShellExecuteA open C:\\Temp\\QXUninstall.exe",
-                      "ExitProcess 0",
+                      "ShellExecuteExA open C:\\Temp\\QXUninstall.exe",
                   }));
+  EXPECT_EQ(system.calls.back(), "ExitProcess 0");
 }
 
 constexpr std::uint32_t kReadOnly = 0x1;
 constexpr std::uint32_t kHidden = 0x2;
 constexpr std::uint32_t kSystem = 0x4;
-constexpr std::uint32_t kNormal = 0x80;
+constexpr std::uint32_t kArchive = 0x20;  // what a file made anew has
 
-TEST(FormCreate, FirstStageMakesFreshCopiesWithNormalAttributes) {
+TEST(FormCreate, FirstStageMakesFreshCopiesNeitherReadOnlyNorHidden) {
   // A read-only script gives a read-only copy, which the clean-up batch file cannot delete; a
   // read-only or hidden copy left by an earlier run, or planted there, cannot be copied over.
   const struct {
@@ -192,6 +233,7 @@ TEST(FormCreate, FirstStageMakesFreshCopiesWithNormalAttributes) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     fake::FakeSystem system;
+    system.AddFolder("C:\\Temp");
     system.arguments = {"/S"};
     system.AddFile(kSource, "new program");
     system.AddFile(kScript, "[General]\r\nAdmin=0\r\n", row.script);
@@ -199,14 +241,16 @@ TEST(FormCreate, FirstStageMakesFreshCopiesWithNormalAttributes) {
       system.AddFile(kCopy, "old program", *row.leftover);
       system.AddFile(kScriptCopy, "[Files]\r\na=C:\\Elsewhere\r\n", *row.leftover);
     }
+    StartedCopy copy;
+    RunTheCopyWhenStarted(system, copy);
     UninstallerState state;
     EXPECT_EQ(Create(system, state), 0u);
     EXPECT_EQ(system.files[kCopy], "new program");
     EXPECT_EQ(system.files[kScriptCopy], "[General]\r\nAdmin=0\r\n");
-    EXPECT_EQ(system.fileAttributes[kCopy], kNormal);
-    EXPECT_EQ(system.fileAttributes[kScriptCopy], kNormal);
+    EXPECT_EQ(system.fileAttributes[kCopy], kArchive);
+    EXPECT_EQ(system.fileAttributes[kScriptCopy], kArchive);
     EXPECT_EQ(system.fileAttributes[kScript], row.script) << "the script itself is left alone";
-    EXPECT_EQ(system.shellExecutes.size(), 1u);
+    EXPECT_EQ(system.started.size(), 1u);
   }
 }
 
@@ -241,11 +285,230 @@ TEST(FormCreate, ACopyThatFailsStopsTheFirstStage) {
       if (box.type != 0x124) boxes.push_back(Describe(box));  // not the confirmation
     }
     EXPECT_EQ(boxes, row.boxes);
-    EXPECT_TRUE(system.shellExecutes.empty()) << "whatever the folder holds is never started";
+    EXPECT_TRUE(system.started.empty()) << "whatever the folder holds is never started";
     EXPECT_EQ(system.files[row.inUse], "old");
     // Nothing of this run stays behind in the temporary folder.
     const std::string other = row.inUse == std::string(kCopy) ? kScriptCopy : kCopy;
     EXPECT_FALSE(system.HasFile(other));
+  }
+}
+
+TEST(FormCreate, FirstStageRemovesWhatStandsUnderACopysNameAsItselfAndNeverWritesThroughIt) {
+  // In the system's temporary folder any user may plant a link under the copies' names: through
+  // it, an elevated copy or attribute reset would overwrite or unprotect any file.
+  static constexpr char kVictim[] = "C:\\Other\\victim.dat";
+  const struct {
+    const char* label;
+    const char* name;  // the copy whose name is taken
+    enum {
+      FileLink,
+      ReadOnlyLink,
+      FolderLink,
+      DanglingLink,
+      HardLink,
+      Folder,
+      LinkInTheMoment
+    } what;
+    std::uint32_t exitCode;
+  } rows[] = {
+      {"a link to a read-only file, under the program's name", kCopy, rows->FileLink, 0},
+      {"a link to a read-only file, under the script's name", kScriptCopy, rows->FileLink, 0},
+      {"a read-only link", kCopy, rows->ReadOnlyLink, 0},
+      {"a link to a folder", kScriptCopy, rows->FolderLink, 0},
+      {"a link to nothing", kScriptCopy, rows->DanglingLink, 0},
+      // Its attributes are the other name's too: they stay, and so does the file.
+      {"another name of a read-only file", kCopy, rows->HardLink, 1},
+      {"a folder", kScriptCopy, rows->Folder, 1},
+      {"a link planted once the name is free", kCopy, rows->LinkInTheMoment, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    fake::FakeSystem system;
+    system.AddFolder("C:\\Temp");
+    system.arguments = {"/S"};
+    system.AddFile(kSource, "new program");
+    system.AddFile(kScript, "[General]\r\nAdmin=0\r\n");
+    system.AddFile(kVictim, "victim", kReadOnly | kArchive);
+    switch (row.what) {
+      case row.FileLink:
+        system.fileLinks[row.name] = kVictim;
+        break;
+      case row.ReadOnlyLink:
+        system.fileLinks[row.name] = kVictim;
+        system.linkAttributes[row.name] = 0x420 | kReadOnly;
+        break;
+      case row.FolderLink:
+        system.links[row.name] = "C:\\Other";
+        break;
+      case row.DanglingLink:
+        system.fileLinks[row.name] = "C:\\Other\\missing.dat";
+        break;
+      case row.HardLink:
+        system.AddHardLink(kVictim, row.name);
+        break;
+      case row.Folder:
+        system.AddFile(std::string(row.name) + "\\inside.txt", "inside");
+        break;
+      case row.LinkInTheMoment:
+        // At the creation, once the name has been cleared.
+        system.beforeCreateFile = [&system, name = row.name,
+                                   calls = 0](const std::string& path) mutable {
+          if (path == name && ++calls == 2) system.fileLinks[name] = kVictim;
+        };
+        break;
+    }
+    StartedCopy copy;
+    RunTheCopyWhenStarted(system, copy);
+    UninstallerState state;
+
+    EXPECT_EQ(Create(system, state), row.exitCode);
+    EXPECT_EQ(system.files[kVictim], "victim");
+    EXPECT_EQ(system.fileAttributes[kVictim], kReadOnly | kArchive);
+    EXPECT_TRUE(system.HasFolder("C:\\Other"));
+    EXPECT_FALSE(system.HasFile("C:\\Other\\missing.dat"));
+    if (row.exitCode == 0) {
+      for (const auto& [copyName, content] :
+           {std::pair{kCopy, "new program"}, std::pair{kScriptCopy, "[General]\r\nAdmin=0\r\n"}}) {
+        EXPECT_EQ(system.fileLinks.count(copyName) + system.links.count(copyName), 0u) << copyName;
+        EXPECT_EQ(system.files[copyName], content);
+      }
+      EXPECT_EQ(system.started.size(), 1u);
+    } else {
+      EXPECT_TRUE(system.started.empty());
+      if (row.what == row.Folder) {
+        EXPECT_EQ(system.files[std::string(row.name) + "\\inside.txt"], "inside");
+      }
+      if (row.name == std::string(kScriptCopy)) {
+        EXPECT_FALSE(system.HasFile(kCopy)) << "nothing of this run stays behind";
+      }
+    }
+  }
+}
+
+TEST(FormCreate, ACopyNameThatCannotBeClearedStopsTheFirstStageWithTheReason) {
+  for (bool silent : {false, true}) {
+    SCOPED_TRACE(silent);
+    fake::FakeSystem system;
+    if (silent) system.arguments = {"/S"};
+    system.AddFile(kSource, "new program");
+    system.AddFile(kScript, "[General]\r\nAdmin=0\r\n");
+    system.AddFolder(kCopy);
+    system.answers = {6};
+    UninstallerState state;
+    EXPECT_EQ(Create(system, state), 1u);
+    std::vector<std::string> boxes;
+    for (const auto& box : system.boxes) {
+      if (box.type != 0x124) boxes.push_back(Describe(box));  // not the confirmation
+    }
+    EXPECT_EQ(boxes, silent ? std::vector<std::string>{}
+                            : std::vector<std::string>{
+                                  "Uninstall|Cannot copy \"C:\\App\\Uninstall.exe\" to "
+                                  "\"C:\\Temp\\QXUninstall.exe\". Access is denied.|16"});
+    EXPECT_TRUE(system.HasFolder(kCopy));
+  }
+}
+
+// Two runs share the copies' names in one temporary folder: a run that cannot have them to itself
+// must stop, never report another run's removal as its own.
+TEST(FormCreate, AFirstStageStopsWhileAnotherRunHoldsTheCopies) {
+  constexpr char kOtherSource[] = "C:\\App2\\Uninstall.exe";
+  const std::string ours = "[General]\r\nAdmin=0\r\n[Messages]\r\n0=first\r\n";
+  const std::string theirs = "[General]\r\nAdmin=0\r\n[Messages]\r\n0=second\r\n";
+  for (bool whileOurFirstStageWaits : {false, true}) {
+    SCOPED_TRACE(whileOurFirstStageWaits ? "our first stage waits for its copy"
+                                         : "our copy runs");
+    fake::FakeSystem system;
+    system.AddFolder("C:\\Temp");
+    system.arguments = {"/S"};
+    system.AddFile(kSource, "program");
+    system.AddFile(kScript, ours);
+    system.AddFile(kOtherSource, "program 2");
+    system.AddFile("C:\\App2\\Uninstall.ini", theirs);
+
+    // The other run's first stage, as it starts at a moment of ours.
+    std::optional<std::uint32_t> otherExit;
+    auto otherRun = [&] {
+      const std::string module = system.modulePath;
+      system.modulePath = kOtherSource;
+      UninstallerState other;
+      otherExit = Create(system, other);
+      system.modulePath = module;
+    };
+    StartedCopy copy;
+    copy.waitsBefore = 1;
+    RunTheCopyWhenStarted(system, copy);
+    if (whileOurFirstStageWaits) {
+      auto runCopy = system.whileWaiting;
+      system.whileWaiting = [&, runCopy, waits = 0](fake::FakeSystem::StartedProgram& p) mutable {
+        if (waits++ == 0) otherRun();
+        runCopy(p);
+      };
+    }
+    UninstallerState state;
+    EXPECT_EQ(Create(system, state), 0u);
+    EXPECT_EQ(copy.exitCode, std::nullopt);
+    if (!whileOurFirstStageWaits) otherRun();
+
+    EXPECT_EQ(otherExit, 1u);
+    EXPECT_EQ(system.files[kCopy], "program");
+    EXPECT_EQ(system.files[kScriptCopy], ours);
+    EXPECT_EQ(system.started.size(), 1u) << "the other run started nothing";
+    EXPECT_EQ(ScriptIni(system, kScriptCopy).ReadString("Messages", "0", ""), "first");
+  }
+}
+
+TEST(FormCreate, TheFirstStageEndsOnlyOnceItsCopyHoldsItsFiles) {
+  fake::FakeSystem system;
+  system.AddFolder("C:\\Temp");
+  system.arguments = {"/S"};
+  system.AddFile(kSource, "program");
+  system.AddFile(kScript, "[General]\r\nAdmin=0\r\n");
+  StartedCopy copy;
+  copy.waitsBefore = 3;
+  RunTheCopyWhenStarted(system, copy);
+  UninstallerState state;
+  EXPECT_EQ(Create(system, state), 0u);
+  ASSERT_TRUE(copy.ran);
+  EXPECT_EQ(copy.exitCode, std::nullopt);
+  const auto exits =
+      std::find_if(system.calls.begin(), system.calls.end(),
+                   [](const std::string& call) { return call.rfind("ExitProcess", 0) == 0; });
+  EXPECT_EQ(exits - system.calls.begin(), static_cast<std::ptrdiff_t>(system.calls.size() - 1));
+  EXPECT_GT(exits - system.calls.begin(), static_cast<std::ptrdiff_t>(copy.callsWhenHeld) - 1);
+}
+
+TEST(FormCreate, AFirstStageWhoseCopyDoesNotTakeOverFailsAndLeavesNothing) {
+  const struct {
+    const char* label;
+    bool startFails;
+    bool silent;
+    std::vector<std::string> boxes;
+  } rows[] = {
+      // The copy has said why, unless silent.
+      {"the copy ends before it holds its files", false, false, {}},
+      {"the copy cannot be started", true, false,
+       {"Uninstall|Cannot start \"C:\\Temp\\QXUninstall.exe\". Error 2.|16"}},
+      {"the copy cannot be started, silent", true, true, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    fake::FakeSystem system;
+    system.AddFolder("C:\\Temp");
+    if (row.silent) system.arguments = {"/S"};
+    system.AddFile(kSource, "program");
+    system.AddFile(kScript, "[General]\r\nAdmin=0\r\n");
+    system.answers = {6};
+    system.shellExecuteExFails = row.startFails;
+    system.programRunsForPolls = 2;
+    UninstallerState state;
+    EXPECT_EQ(Create(system, state), 1u);
+    std::vector<std::string> boxes;
+    for (const auto& box : system.boxes) {
+      if (box.type != 0x124) boxes.push_back(Describe(box));
+    }
+    EXPECT_EQ(boxes, row.boxes);
+    EXPECT_FALSE(system.HasFile(kCopy));
+    EXPECT_FALSE(system.HasFile(kScriptCopy));
   }
 }
 
@@ -271,34 +534,96 @@ TEST(FormCreate, EitherStageStopsWhenTheTemporaryFolderCannotBeFound) {
     system.arguments = row.arguments;
     system.AddFile(row.module, "program");
     system.AddFile(kScript, kMessages);
-    system.AddFile("QXUninstall.ini", "[Files]\r\na=C:\\App\\x.txt\r\n");  // in the current folder
+    // A script of the copy's name in the current folder and in the Windows folder, where the INI
+    // functions look for a bare name, and the file that it would remove.
+    const std::string planted = "[Files]\r\na=C:\\App\\x.txt\r\n";
+    system.AddFile("QXUninstall.ini", planted);
+    system.AddFile("C:\\Windows\\QXUninstall.ini", planted);
+    system.AddFile("C:\\App\\x.txt", "kept");
     system.memberRids = {544};
     system.tempPathFails = true;
     UninstallerState state;
-    EXPECT_EQ(Create(system, state), 1u);
+    // As the program goes on: the window's activation follows a create handler that returns.
+    std::optional<std::uint32_t> exitCode;
+    try {
+      FormCreate(system, state);
+      FormActivate(system, state);
+    } catch (const fake::ProcessExit& exit) {
+      exitCode = exit.code;
+    }
+    EXPECT_EQ(exitCode, 1u);
     std::vector<std::string> boxes;
     for (const auto& b : system.boxes) boxes.push_back(Describe(b));
     EXPECT_EQ(boxes, row.boxes);
-    EXPECT_TRUE(system.CallsStartingWith({"CopyFileA"}).empty());
-    EXPECT_TRUE(system.shellExecutes.empty());
+    EXPECT_TRUE(system.CallsStartingWith({"WriteFile"}).empty());
+    EXPECT_TRUE(system.started.empty());
+    EXPECT_EQ(system.files["C:\\App\\x.txt"], "kept") << "a planted script was used";
+    EXPECT_TRUE(system.CallsStartingWith({"DeleteFile", "RemoveDirectory"}).empty());
   }
 }
 
-TEST(FormCreate, SecondStagePumpsAndWaitsBeforeLookingForItsScript) {
+TEST(FormCreate, SecondStageHoldsItsCopiesFromTheStartThenPumpsAndWaits) {
   fake::FakeSystem system;
   system.modulePath = kCopy;
-  system.AddFile(kScriptCopy, "");
+  system.AddFile(kCopy, "program");
+  system.AddFile(kScriptCopy, "[Files]\r\na=C:\\App\\x.txt\r\n");
   UninstallerState state;
   EXPECT_EQ(Create(system, state), std::nullopt);
-  std::vector<std::string> order;
-  for (const std::string& call : system.calls) {
-    if (call == "ProcessMessages" || call.rfind("Sleep", 0) == 0 ||
-        call.rfind("GetFileAttributesA", 0) == 0) {
-      order.push_back(call);
-    }
+  EXPECT_EQ(system.CallsStartingWith({"CreateFileA", "ProcessMessages", "Sleep"}),
+            (std::vector<std::string>{"CreateFileA C:\\Temp\\QXUninstall.ini",
+                                      "CreateFileA C:\\Temp\\QXUninstall.exe",
+                                      "ProcessMessages", "Sleep 100"}));
+
+  // Another run can now neither remove, rename nor rewrite them; the script is still read.
+  for (const char* copy : {kCopy, kScriptCopy}) {
+    SCOPED_TRACE(copy);
+    EXPECT_FALSE(system.DeleteFileA(copy));
+    EXPECT_FALSE(system.Rename(copy, std::string(copy) + ".old"));
+    EXPECT_EQ(system.CreateFileA(copy, 0x40000000, 7, 3, 0), kInvalidHandleValue);  // for writing
+    EXPECT_EQ(system.GetLastError(), 32u);
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"ProcessMessages", "Sleep 100",
-                                             "GetFileAttributesA C:\\Temp\\QXUninstall.ini"}));
+  EXPECT_EQ(ScriptIni(system, kScriptCopy).ReadString("Files", "a", ""), "C:\\App\\x.txt");
+}
+
+TEST(FormCreate, SecondStageWorksFromNothingButPlainFilesUnderItsCopiesNames) {
+  // A link there was never made by the first stage: read through it, the script would come from
+  // elsewhere. A folder of the script's name is a missing script.
+  const struct {
+    const char* label;
+    bool scriptIsLink;  // else a folder stands under the script's name
+    std::vector<std::string> boxes;
+  } rows[] = {
+      {"a link under the script's name", true,
+       {"Uninstall|Cannot open \"C:\\Temp\\QXUninstall.ini\". Access is denied.|16"}},
+      {"a folder under the script's name", false,
+       {"Uninstall|File \"C:\\Temp\\QXUninstall.ini\" not found.|16"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    fake::FakeSystem system;
+    system.modulePath = kCopy;
+    system.AddFile(kCopy, "program");
+    system.AddFile("C:\\Elsewhere\\script.ini", "[Files]\r\na=C:\\App\\x.txt\r\n");
+    system.AddFile("C:\\App\\x.txt", "kept");
+    if (row.scriptIsLink) {
+      system.fileLinks[kScriptCopy] = "C:\\Elsewhere\\script.ini";
+    } else {
+      system.AddFolder(kScriptCopy);
+    }
+    UninstallerState state;
+    std::optional<std::uint32_t> exitCode;
+    try {
+      FormCreate(system, state);
+      FormActivate(system, state);
+    } catch (const fake::ProcessExit& exit) {
+      exitCode = exit.code;
+    }
+    EXPECT_EQ(exitCode, 1u);
+    std::vector<std::string> boxes;
+    for (const auto& box : system.boxes) boxes.push_back(Describe(box));
+    EXPECT_EQ(boxes, row.boxes);
+    EXPECT_EQ(system.files["C:\\App\\x.txt"], "kept");
+  }
 }
 
 TEST(GetTempFolder, ReturnsTheWholePathWithOneTrailingBackslash) {
@@ -347,17 +672,44 @@ TEST_F(FormActivateTest, PumpsThenRunsTheDriverOncePerProcess) {
   EXPECT_EQ(system_.processStarts.size(), 1u);
 }
 
-TEST_F(FormActivateTest, ABatchFileThatCannotBeCreatedIsReportedAndTheWindowStaysOpen) {
-  system_.unwritable.insert("C:\\Temp\\QXCommand.bat");
-  FormActivate(system_, state_);
-  ASSERT_EQ(system_.boxes.size(), 1u);
-  EXPECT_EQ(system_.boxes[0].text,
-            "Cannot create file \"C:\\Temp\\QXCommand.bat\". Access is denied.");
-  EXPECT_EQ(system_.boxes[0].caption, "Remover");
-  EXPECT_EQ(system_.boxes[0].type, 0x10u);
-  EXPECT_EQ(system_.boxes[0].owner, BoxOwner::MainWindow);
-  EXPECT_FALSE(system_.windowClosed);
-  EXPECT_TRUE(system_.processStarts.empty());
+TEST_F(FormActivateTest, ABatchFileThatCannotBeCreatedIsReportedUnlessSilentAndLeavesTheCopies) {
+  // Shown, the box waits for the user and the window stays open until it is closed; silent, nobody
+  // is there to close it, so the run ends at once and says it failed.
+  const struct {
+    const char* label;
+    bool silent;
+    std::optional<std::uint32_t> exitCode;  // nothing: FormActivate returns, the window stays
+    std::vector<std::string> boxes;
+  } rows[] = {
+      {"shown", false, std::nullopt,
+       {"Remover||64|owned",  // the done notice comes first
+        "Remover|Cannot create file \"C:\\Temp\\QXCommand.bat\". Access is denied.|16|owned"}},
+      {"silent", true, 1u, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    fake::FakeSystem system;
+    system.AddFile(kCopy, "program");
+    system.AddFile(kScriptCopy, "[Messages]\r\n0=Remover\r\n");
+    system.AddFolder("C:\\Temp\\QXCommand.bat");
+    UninstallerState state;
+    state.TempDir = "C:\\Temp\\";
+    state.IsSilent = row.silent;
+    std::optional<std::uint32_t> exitCode;
+    try {
+      FormActivate(system, state);
+    } catch (const fake::ProcessExit& exit) {
+      exitCode = exit.code;
+    }
+    EXPECT_EQ(exitCode, row.exitCode);
+    std::vector<std::string> boxes;
+    for (const auto& box : system.boxes) boxes.push_back(Describe(box));
+    EXPECT_EQ(boxes, row.boxes);
+    EXPECT_FALSE(system.windowClosed);
+    EXPECT_TRUE(system.processStarts.empty());
+    EXPECT_EQ(system.files[kCopy], "program") << "the copies stay";
+    EXPECT_TRUE(system.HasFile(kScriptCopy));
+  }
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(DriverTest, RunsTheElevenStepsInOrderAndDirectionWithWhatFollowsEach) {
 
   const std::string pump = "ProcessMessages";
   EXPECT_EQ(Calls({"entry", pump, "SendMessage", "Sleep", "Wow64", "DeleteFile", "RemoveDirectory",
-                   "SetProgressBarPosition", "CreateFileAndWriteA", "CreateProcessWithExitPipeA",
+                   "SetProgressBarPosition", "WriteFile", "CreateProcessWithExitPipeA",
                    "CloseMainWindow"}),
             (std::vector<std::string>{
                 "entry RegistryValues RegistryValues-2", "entry RegistryValues RegistryValues-1",
@@ -116,7 +116,7 @@ TEST_F(DriverTest, RunsTheElevenStepsInOrderAndDirectionWithWhatFollowsEach) {
                 pump, "DeleteFileW \\\\?\\C:\\Inst\\x.txt", "RemoveDirectoryW \\\\?\\C:\\Inst",
                 "Wow64RevertWow64FsRedirection 119",
                 "SetProgressBarPosition 100", pump, "Sleep 100",
-                pump, "CreateFileAndWriteA C:\\Temp\\QXCommand.bat",
+                pump, "WriteFile C:\\Temp\\QXCommand.bat",
                 "CreateProcessWithExitPipeA "
                 "\"C:\\Windows\\system32\\cmd.exe\" /d /c \"set /p _= & \"C:\\Temp\\QXCommand.bat\"\"",
                 "CloseMainWindow",
@@ -451,6 +451,70 @@ TEST_F(DriverTest, ABatchFileThatCannotBeCreatedStopsTheRunBeforeItIsStarted) {
   EXPECT_EQ(system_.files[kBatch], "old");
   EXPECT_TRUE(system_.processStarts.empty());
   EXPECT_FALSE(system_.windowClosed);
+}
+
+TEST_F(DriverTest, TheBatchFileIsMadeAnewWhateverStandsUnderItsName) {
+  // Written through a link, the batch file's bytes would land elsewhere, and its deletions would
+  // then run from there.
+  static constexpr char kVictim[] = "C:\\Other\\victim.dat";
+  const struct {
+    const char* label;
+    enum { FileLink, ReadOnlyTarget, FolderLink, DanglingLink, Folder, LinkInTheMoment } what;
+    bool created;
+  } rows[] = {
+      {"a link to a file", rows->FileLink, true},
+      {"a link to a read-only file", rows->ReadOnlyTarget, true},
+      {"a link to a folder", rows->FolderLink, true},
+      {"a link to nothing", rows->DanglingLink, true},
+      {"a folder", rows->Folder, false},
+      {"a link planted once the name is free", rows->LinkInTheMoment, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    fake::FakeSystem system;
+    system.AddFile(kScriptCopy, "[Messages]\r\n0=Remover\r\n");
+    const std::uint32_t victimAttributes = row.what == row.ReadOnlyTarget ? 0x21 : 0x20;
+    system.AddFile(kVictim, "victim", victimAttributes);
+    switch (row.what) {
+      case row.FileLink:
+      case row.ReadOnlyTarget:
+        system.fileLinks[kBatch] = kVictim;
+        break;
+      case row.FolderLink:
+        system.links[kBatch] = "C:\\Other";
+        break;
+      case row.DanglingLink:
+        system.fileLinks[kBatch] = "C:\\Other\\missing.bat";
+        break;
+      case row.Folder:
+        system.AddFile(std::string(kBatch) + "\\inside.txt", "inside");
+        break;
+      case row.LinkInTheMoment:
+        system.beforeCreateFile = [&system, calls = 0](const std::string& path) mutable {
+          if (path == kBatch && ++calls == 2) system.fileLinks[kBatch] = kVictim;
+        };
+        break;
+    }
+    UninstallerState state;
+    state.TempDir = "C:\\Temp\\";
+    state.IsSilent = true;
+    if (row.created) {
+      RunUninstall(system, state, ShippedStepTable());
+      EXPECT_EQ(system.fileLinks.count(kBatch) + system.links.count(kBatch), 0u);
+      EXPECT_EQ(system.files[kBatch].size(), 70u);
+      EXPECT_EQ(system.processStarts.size(), 1u);
+    } else {
+      EXPECT_THROW(RunUninstall(system, state, ShippedStepTable()), CannotCreateFileError);
+      EXPECT_TRUE(system.processStarts.empty());
+    }
+    EXPECT_EQ(system.files[kVictim], "victim");
+    EXPECT_EQ(system.fileAttributes[kVictim], victimAttributes);
+    EXPECT_TRUE(system.HasFolder("C:\\Other"));
+    EXPECT_FALSE(system.HasFile("C:\\Other\\missing.bat"));
+    if (row.what == row.Folder) {
+      EXPECT_EQ(system.files[std::string(kBatch) + "\\inside.txt"], "inside");
+    }
+  }
 }
 
 struct ForceCase {

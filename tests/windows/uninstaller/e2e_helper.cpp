@@ -1,8 +1,13 @@
 // The Windows side of the uninstaller's end-to-end tests, one command per run:
 //   run PROGRAM [ARGS...]       start PROGRAM as the shell does (its folder as working folder),
 //                               print "pid=N", wait, print "exit=N"
+//   run-together A B [ARGS...]  start the programs A and B at the same moment (each with its
+//                               folder as working folder), both with ARGS; wait for both, print
+//                               "exit-a=N" and "exit-b=N"
 //   wait-exit NAME TIMEOUT_MS   wait for a process with the executable NAME to appear and end,
-//                               print "exit=N"
+//                               print "pid=N" when it appears and "exit=N" when it ends
+//   wait-gone NAME TIMEOUT_MS   wait until no process with the executable NAME runs
+//   close CAPTION               close the uninstaller's window of that caption (its close box)
 //   answer CAPTION BUTTON [TIMEOUT_MS]
 //                               wait for the message box CAPTION, print what it shows
 //                               (text, buttons, default button, icon, owner) and the titles of
@@ -35,10 +40,8 @@ std::string Quoted(const std::string& argument) {
   return "\"" + argument + "\"";
 }
 
-int Run(int argc, char** argv) {
-  std::string parameters;
-  for (int i = 3; i < argc; ++i) parameters += (parameters.empty() ? "" : " ") + Quoted(argv[i]);
-  const std::string program = argv[2];
+// Starts `program` as the shell does, with its folder as working folder; null when it failed.
+HANDLE StartAsShell(const std::string& program, const std::string& parameters) {
   const std::string folder = FolderOf(program);
   SHELLEXECUTEINFOA info{};
   info.cbSize = sizeof(info);
@@ -50,15 +53,63 @@ int Run(int argc, char** argv) {
   info.nShow = SW_SHOWNORMAL;
   if (!::ShellExecuteExA(&info) || info.hProcess == nullptr) {
     std::printf("start failed: %lu\n", ::GetLastError());
-    return 4;
+    return nullptr;
   }
-  std::printf("pid=%lu\n", ::GetProcessId(info.hProcess));
-  std::fflush(stdout);
-  ::WaitForSingleObject(info.hProcess, INFINITE);
+  return info.hProcess;
+}
+
+DWORD WaitAndClose(HANDLE process) {
+  ::WaitForSingleObject(process, INFINITE);
   DWORD code = 0;
-  ::GetExitCodeProcess(info.hProcess, &code);
-  ::CloseHandle(info.hProcess);
-  std::printf("exit=%lu\n", code);
+  ::GetExitCodeProcess(process, &code);
+  ::CloseHandle(process);
+  return code;
+}
+
+std::string Parameters(int argc, char** argv, int first) {
+  std::string parameters;
+  for (int i = first; i < argc; ++i) {
+    parameters += (parameters.empty() ? "" : " ") + Quoted(argv[i]);
+  }
+  return parameters;
+}
+
+int Run(int argc, char** argv) {
+  const HANDLE process = StartAsShell(argv[2], Parameters(argc, argv, 3));
+  if (process == nullptr) return 4;
+  std::printf("pid=%lu\n", ::GetProcessId(process));
+  std::fflush(stdout);
+  std::printf("exit=%lu\n", WaitAndClose(process));
+  return 0;
+}
+
+// Both created suspended and then let go together, so that neither has a head start.
+int RunTogether(int argc, char** argv) {
+  const std::string parameters = Parameters(argc, argv, 4);
+  PROCESS_INFORMATION processes[2] = {};
+  int created = 0;
+  for (; created < 2; ++created) {
+    const std::string program = argv[2 + created];
+    std::string commandLine = Quoted(program) + (parameters.empty() ? "" : " " + parameters);
+    const std::string folder = FolderOf(program);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                          CREATE_SUSPENDED, nullptr, folder.c_str(), &startup,
+                          &processes[created])) {
+      std::printf("start failed: %lu\n", ::GetLastError());
+      break;
+    }
+  }
+  for (int i = 0; i < created; ++i) {
+    if (created < 2) ::TerminateProcess(processes[i].hProcess, 99);
+    ::ResumeThread(processes[i].hThread);
+    ::CloseHandle(processes[i].hThread);
+  }
+  DWORD codes[2] = {};
+  for (int i = 0; i < created; ++i) codes[i] = WaitAndClose(processes[i].hProcess);
+  if (created < 2) return 4;
+  std::printf("exit-a=%lu\nexit-b=%lu\n", codes[0], codes[1]);
   return 0;
 }
 
@@ -91,6 +142,8 @@ int WaitExit(const std::string& name, DWORD timeoutMs) {
       ::Sleep(5);
     }
   }
+  std::printf("pid=%lu\n", ::GetProcessId(process));
+  std::fflush(stdout);
   if (::WaitForSingleObject(process, timeoutMs) != WAIT_OBJECT_0) {
     std::printf("still running\n");
     ::CloseHandle(process);
@@ -100,6 +153,28 @@ int WaitExit(const std::string& name, DWORD timeoutMs) {
   ::GetExitCodeProcess(process, &code);
   ::CloseHandle(process);
   std::printf("exit=%lu\n", code);
+  return 0;
+}
+
+int WaitGone(const std::string& name, DWORD timeoutMs) {
+  const DWORD start = ::GetTickCount();
+  while (FindProcess(name) != 0) {
+    if (::GetTickCount() - start > timeoutMs) {
+      std::printf("still running\n");
+      return 3;
+    }
+    ::Sleep(20);
+  }
+  return 0;
+}
+
+int Close(const std::string& caption) {
+  const HWND window = ::FindWindowA("TForm1", caption.c_str());
+  if (window == nullptr) {
+    std::printf("no window \"%s\"\n", caption.c_str());
+    return 3;
+  }
+  ::PostMessageA(window, WM_CLOSE, 0, 0);
   return 0;
 }
 
@@ -258,6 +333,11 @@ int Answer(const std::string& caption, const std::string& button, DWORD timeoutM
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "run" && argc >= 3) return Run(argc, argv);
+  if (command == "run-together" && argc >= 4) return RunTogether(argc, argv);
+  if (command == "wait-gone" && argc == 4) {
+    return WaitGone(argv[2], std::strtoul(argv[3], nullptr, 10));
+  }
+  if (command == "close" && argc == 3) return Close(argv[2]);
   if (command == "wait-exit" && argc == 4) return WaitExit(argv[2], std::strtoul(argv[3], nullptr, 10));
   if (command == "answer" && (argc == 4 || argc == 5)) {
     return Answer(argv[2], argv[3], argc == 5 ? std::strtoul(argv[4], nullptr, 10) : 30000);

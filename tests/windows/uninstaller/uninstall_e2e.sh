@@ -25,6 +25,20 @@
 #                   to the folder above it, and the system folder through the administrative
 #                   share \\localhost\c$; nothing of either loses a file, each run ends as the
 #                   first one does
+#   batch-folder    "/S" with a folder named QXCommand.bat in the temporary folder: everything
+#                   listed goes, then the copy ends at once with exit code 1, showing no box; the
+#                   copies stay
+#   batch-folder-shown
+#                   the same answered as "interactive": the copy shows the box that says the batch
+#                   file cannot be created and keeps its window open until it is closed (exit 0)
+#   dangling-copy   "/S" with a link under the name QXUninstall.exe whose target is missing: the
+#                   first stage stops with exit code 1, nothing is created at the link's target,
+#                   nothing is removed
+#   dangling-batch  "/S" with such a link under the name QXCommand.bat: everything listed goes,
+#                   the copy ends with exit code 1, nothing is created at the link's target
+#   two-at-once     two installations of their own, each with "Uninstall.exe /S" started at the
+#                   same moment, a few times: no run ends with exit code 0 while its installation
+#                   stays, and one of the two is removed each time
 set -euo pipefail
 
 state=${1:?state folder} uninstall=${2:?Uninstall.exe} helper=${3:?helper} scenario=${4:?scenario}
@@ -106,6 +120,13 @@ cleanup() {
   restore_temp_folder
   local name
   for name in "${!started[@]}"; do finish "$name" >/dev/null; done
+  # A copy that never ended is stopped here.
+  if [ -f "$work/second" ] && [ -z "$(value second exit)" ]; then
+    local pid
+    pid=$(value second pid)
+    [ -z "$pid" ] || run_helper kill "$pid" >/dev/null 2>&1 || true
+  fi
+  if [ -n "${temp_dir:-}" ]; then rm -rf "${temp_files[@]/#/$temp_dir/}"; fi
   if [ "$failures" -ne 0 ]; then
     for f in "$work"/*; do [ -f "$f" ] && { echo "--- $(basename "$f")"; tr -d '\r' <"$f"; }; done
   fi
@@ -116,7 +137,7 @@ cleanup() {
   for name in "${variable}_PATH" "${variable}_OLD"; do
     "$wine" reg delete "$machine_environment" /v "$name" /f >/dev/null 2>&1 || true
   done
-  rm -rf "$work" "$root" "$outside" "$drive_c/e2e temp folder"
+  rm -rf "$work" "$root" "$outside" "$drive_c/e2e temp folder" "$root"-[ab]
   [ -z "$made_share" ] || rm -f "$made_share"
   rm -f "$drive_c/e2e-$scenario-link"
 }
@@ -139,6 +160,59 @@ case "$scenario" in planted-copies | copy-fails) cp "$helper" "$temp_dir/QXUnins
 if [ "$scenario" = planted-copies ]; then
   printf '[General]\r\nAdmin=0\r\nUninstallForce=1\r\nInstallDir=%s\r\n' "$win_outside" \
     >"$temp_dir/QXUninstall.ini"
+fi
+case "$scenario" in
+  batch-folder | batch-folder-shown) mkdir "$temp_dir/QXCommand.bat" ;;
+  # Under Wine a link whose target is missing is not listed, and nothing may be created through it.
+  dangling-copy) ln -s "$outside/planted-copy.exe" "$temp_dir/QXUninstall.exe" ;;
+  dangling-batch) ln -s "$outside/planted-batch.bat" "$temp_dir/QXCommand.bat" ;;
+esac
+
+# Two installations, each removed by its own uninstaller, both started at the same moment: the
+# two runs share the fixed names in the temporary folder, and a run that cannot have them to itself
+# must fail rather than report another run's removal as its own.
+if [ "$scenario" = two-at-once ]; then
+  for trial in 1 2 3 4 5 6 7 8; do
+    for x in a b; do
+      rm -rf "$root-$x"
+      mkdir -p "$root-$x/App/Data"
+      echo "$x" >"$root-$x/App/Data/file.txt"
+      cp "$uninstall" "$root-$x/App/Uninstall.exe"
+      sed 's/$/\r/' >"$root-$x/App/Uninstall.ini" <<INI
+[General]
+Admin=1
+UninstallForce=1
+InstallDir=$win_root-$x\App
+[Messages]
+0=$caption $x
+INI
+    done
+    run_helper run-together "$win_root-a\App\Uninstall.exe" "$win_root-b\App\Uninstall.exe" /S \
+      >"$work/together-$trial" || fail "trial $trial: the two runs did not start"
+    # Each copy ends, then its clean-up batch file; a copy that failed leaves its own files.
+    run_helper wait-gone QXUninstall.exe 60000 >/dev/null || fail "trial $trial: a copy still runs"
+    for _ in $(seq 1 100); do
+      [ -e "$temp_dir/QXCommand.bat" ] || [ -e "$temp_dir/QXUninstall.exe" ] || break
+      sleep 0.1
+    done
+    removed=0
+    for x in a b; do
+      code=$(value "together-$trial" "exit-$x")
+      if [ -e "$root-$x/App" ]; then
+        [ "$code" != 0 ] || fail "trial $trial: run $x ended with exit code 0, its installation stays"
+      else
+        removed=$((removed + 1))
+      fi
+    done
+    [ "$removed" -ge 1 ] || fail "trial $trial: neither installation was removed"
+    rm -rf "${temp_files[@]/#/$temp_dir/}"
+  done
+  if [ "$failures" -ne 0 ]; then
+    echo "$scenario: $failures failure(s)"
+    exit 1
+  fi
+  echo "$scenario: passed"
+  exit 0
 fi
 
 # --- The staged installation.
@@ -272,12 +346,16 @@ for _ in $(seq 1 100); do victim_pid=$(value victim pid); [ -n "$victim_pid" ] &
 [ -n "$victim_pid" ] || fail "the main program did not start"
 
 case "$scenario" in
-  silent | blank-temp | force-guard | readonly-script | planted-copies | interactive | keep-running)
+  silent | blank-temp | force-guard | readonly-script | planted-copies | interactive | keep-running | \
+    batch-folder | batch-folder-shown | dangling-batch)
     start second wait-exit QXUninstall.exe 60000
     ;;
 esac
 switch=()
-case "$scenario" in silent | blank-temp | force-guard | readonly-script | planted-copies) switch=(/S) ;; esac
+case "$scenario" in
+  silent | blank-temp | force-guard | readonly-script | planted-copies | batch-folder | \
+    dangling-copy | dangling-batch) switch=(/S) ;;
+esac
 start first run "$win_root\\App\\Uninstall.exe" "${switch[@]}"
 
 # Answers one box and checks what it showed: answer NAME CAPTION BUTTON TEXT BUTTONS DEFAULT ICON OWNER
@@ -305,6 +383,26 @@ expect_exit() {  # expect_exit NAME CODE
 case "$scenario" in
   silent | blank-temp | force-guard | readonly-script | planted-copies)
     expect_exit first 0
+    expect_exit second 0
+    ;;
+  batch-folder | dangling-batch)
+    expect_exit first 0
+    expect_exit second 1
+    ;;
+  dangling-copy)
+    expect_exit first 1
+    ;;
+  batch-folder-shown)
+    answer confirmation "$caption" yes "Remove Dunvello?|All of its files go." yes,no no question none
+    expect_exit first 0
+    answer main-program "$caption" yes "Dunvello is running.|Close it?" yes,no yes warning none
+    answer done "$caption" ok "Dunvello is removed." ok ok information TForm1
+    run_helper answer "$caption" ok >"$work/batch-box" || fail "no box about the batch file"
+    grep -qF "text=Cannot create file \"${win_temp}QXCommand.bat\". " "$work/batch-box" ||
+      fail "batch-box: the text does not name the batch file"
+    grep -qx "icon=error" "$work/batch-box" || fail "batch-box: expected icon=error"
+    # The window has stayed open: the copy ends once it is closed.
+    run_helper close "$caption" || fail "no window \"$caption\""
     expect_exit second 0
     ;;
   interactive)
@@ -474,7 +572,8 @@ case "$scenario" in
     fi
     guarded_run admin-share '\\localhost\c$\windows\system32' "$drive_c/windows/system32"
     ;;
-  silent | blank-temp | readonly-script | planted-copies | interactive)
+  silent | blank-temp | readonly-script | planted-copies | interactive | batch-folder | \
+    batch-folder-shown | dangling-batch)
     for f in "${listed_gone[@]}"; do exists "$f" && fail "$f is still there"; done
     check_step_sections removed
     # Wine cannot remove a folder link through any Windows call (Windows removes the link itself):
@@ -485,9 +584,18 @@ case "$scenario" in
     fi
     expect_exit victim 4
     victim_pid=""
-    check_temp_cleaned_up
+    case "$scenario" in
+      batch-folder | batch-folder-shown | dangling-batch)
+        # No batch file: the copies stay.
+        for f in QXUninstall.exe QXUninstall.ini; do
+          [ -e "$temp_dir/$f" ] || fail "the temporary copy $f is gone"
+        done
+        [ -e "$outside/planted-batch.bat" ] && fail "a file was created at the link's target"
+        ;;
+      *) check_temp_cleaned_up ;;
+    esac
     ;;
-  declined | script-missing | keep-running | copy-fails)
+  declined | script-missing | keep-running | copy-fails | dangling-copy)
     for f in "${staged[@]}"; do exists "$f" || fail "$f was removed"; done
     check_step_sections untouched
     [ -z "$(value victim exit)" ] || fail "the main program was ended"
@@ -497,6 +605,9 @@ case "$scenario" in
       done
       [ -e "$temp_dir/QXCommand.bat" ] && fail "a batch file was written"
       rm -f "${temp_files[@]/#/$temp_dir/}"
+    elif [ "$scenario" = dangling-copy ]; then
+      [ -e "$outside/planted-copy.exe" ] && fail "a file was created at the link's target"
+      [ -e "$temp_dir/QXUninstall.ini" ] && fail "QXUninstall.ini was written"
     elif [ "$scenario" = copy-fails ]; then
       for f in QXUninstall.ini QXCommand.bat; do [ -e "$temp_dir/$f" ] && fail "$f was written"; done
       rm -f "${temp_files[@]/#/$temp_dir/}"

@@ -74,6 +74,34 @@ TEST_F(PortOnThePlatform, WritesExactBytesAndReportsWhyNot) {
   EXPECT_NE(reason.back(), '\r');
 }
 
+TEST_F(PortOnThePlatform, WriteFileAndReadFileMoveAlongTheFile) {
+  const std::string file = folder_ + "\\fresh.bin";
+  const uninstaller::KernelHandle writer =
+      system_.CreateFileA(file, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+  ASSERT_NE(writer, kInvalidHandleValue);
+  std::uint32_t written = 0;
+  ASSERT_TRUE(system_.WriteFile(writer, std::string("ab\0c", 4), written));
+  EXPECT_EQ(written, 4u);
+  ASSERT_TRUE(system_.WriteFile(writer, "de", written));
+  system_.CloseHandle(writer);
+  EXPECT_EQ(system_.CreateFileA(file, GENERIC_WRITE, 0, CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT),
+            kInvalidHandleValue);
+  EXPECT_EQ(system_.GetLastError(), static_cast<std::uint32_t>(ERROR_FILE_EXISTS));
+
+  const uninstaller::KernelHandle reader =
+      system_.CreateFileA(file, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
+  ASSERT_NE(reader, kInvalidHandleValue);
+  std::string data;
+  ASSERT_TRUE(system_.ReadFile(reader, 5, data));
+  EXPECT_EQ(data, std::string("ab\0cd", 5));
+  ASSERT_TRUE(system_.ReadFile(reader, 5, data));
+  EXPECT_EQ(data, "e");
+  ASSERT_TRUE(system_.ReadFile(reader, 5, data));
+  EXPECT_EQ(data, "") << "the end of the file";
+  system_.CloseHandle(reader);
+}
+
 TEST_F(PortOnThePlatform, FindReportsEveryEntryWithItsAttributes) {
   const std::map<std::string, std::uint32_t> made = {
       {"plain.txt", FILE_ATTRIBUTE_ARCHIVE},
