@@ -49,10 +49,10 @@ class FakeSystem : public uninstaller::System {
   // Short (8.3) paths -> the long paths they name; both reach the same files.
   std::map<std::string, std::string, PathLess> longNames;
 
-  // File links: the link's path -> the file it points to. Each link, folder or file, is an object of
-  // its own (attributes 0x410 or 0x420 unless `linkAttributes` gives others): GetFileAttributes and a
-  // listing give the link's own attributes, DeleteFile (RemoveDirectory for a folder link) removes
-  // the link, while SetFileAttributes through its name and an open without
+  // File links: the link's path -> the file it points to. Each link, folder or file, is an object
+  // of its own (attributes 0x410 or 0x420 unless `linkAttributes` gives others): GetFileAttributes
+  // and a listing give the link's own attributes, DeleteFile (RemoveDirectory for a folder link)
+  // removes the link, while SetFileAttributes through its name and an open without
   // FILE_FLAG_OPEN_REPARSE_POINT reach its target, as on Windows.
   std::map<std::string, std::string, PathLess> fileLinks;
   std::map<std::string, std::uint32_t, PathLess> linkAttributes;
@@ -68,6 +68,9 @@ class FakeSystem : public uninstaller::System {
   // Runs at the start of every CreateFileW and CreateFileA, with the path as given: a test changes
   // the tree there, as another program would while the uninstaller works.
   std::function<void(const std::string& path)> beforeCreateFile;
+  // Wine 8's rule instead of Windows's: a link opened with FILE_FLAG_OPEN_REPARSE_POINT gives its
+  // target, as without it.
+  bool linksOpenAsTargets = false;
   // What one GetFileInformationByHandleEx listing call gives at most.
   std::size_t entriesPerListing = 4;
   int fileHandlesHeld = 0;  // CreateFile handles not yet closed
@@ -125,6 +128,9 @@ class FakeSystem : public uninstaller::System {
 
   // --- The window.
   int pumps = 0;
+  // Runs inside each ProcessMessages, with the count of pumps so far: another program at work
+  // while the uninstaller handles its messages.
+  std::function<void(int pump)> whilePumping;
   std::optional<int> windowTop;
   std::optional<int> applicationWindowShow;
   std::string windowText = "Uninstall";

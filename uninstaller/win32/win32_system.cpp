@@ -303,10 +303,11 @@ bool Win32System::GetFileInformationByHandleEx(KernelHandle folder, bool restart
   // before the next call.
   listingBuffer_.resize(64 * 1024 / sizeof(std::uint64_t));
   const auto* buffer = reinterpret_cast<const unsigned char*>(listingBuffer_.data());
+  const auto size = static_cast<DWORD>(listingBuffer_.size() * sizeof(std::uint64_t));
   if (!::GetFileInformationByHandleEx(
           reinterpret_cast<HANDLE>(folder),
           restart ? ::FileIdBothDirectoryRestartInfo : ::FileIdBothDirectoryInfo,
-          listingBuffer_.data(), static_cast<DWORD>(listingBuffer_.size() * sizeof(std::uint64_t)))) {
+          listingBuffer_.data(), size)) {
     return false;
   }
   for (std::size_t offset = 0;;) {
