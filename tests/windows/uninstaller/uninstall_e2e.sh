@@ -20,6 +20,10 @@
 #                   their resolved paths show it: the temporary folder (here inside the staged
 #                   tree, so that a failing run harms nothing else) and, as a relative path, the
 #                   folder above it; both stay, the rest of the run is done
+#   force-swap      "/S" with force removal of an installation folder that holds four folders of
+#                   1,500 files and a folder "zzz": while the walk is in the first of them, another
+#                   program renames "zzz" and puts a link to a folder outside in its place; that
+#                   folder keeps all of its files, everything else of the installation goes
 set -euo pipefail
 
 state=${1:?state folder} uninstall=${2:?Uninstall.exe} helper=${3:?helper} scenario=${4:?scenario}
@@ -95,7 +99,9 @@ restore_temp_folder() {
 
 victim_pid=""
 blocker_pid=""
+swap_pid=""
 cleanup() {
+  [ -n "$swap_pid" ] && kill "$swap_pid" 2>/dev/null || true
   [ -n "$victim_pid" ] && run_helper kill "$victim_pid" >/dev/null 2>&1 || true
   [ -n "$blocker_pid" ] && run_helper kill "$blocker_pid" >/dev/null 2>&1 || true
   restore_temp_folder
@@ -149,6 +155,17 @@ if [ "$scenario" = force-guard ]; then
   mkdir -p "$root/temp"
   echo marker >"$root/temp/marker.txt"
   echo marker >"$root/marker.txt"
+fi
+swap_folders=(bulk1 bulk2 bulk3 bulk4)
+if [ "$scenario" = force-swap ]; then
+  for d in "${swap_folders[@]}"; do
+    mkdir -p "$root/App/$d"
+    (cd "$root/App/$d" && for i in $(seq 1 1500); do echo "$i" >"f$i.dat"; done)
+  done
+  mkdir -p "$root/App/zzz" "$outside/victim/inner"
+  echo mine >"$root/App/zzz/z.txt"
+  for i in $(seq 1 20); do echo "victim $i" >"$outside/victim/v$i.txt"; done
+  echo inner >"$outside/victim/inner/w.txt"
 fi
 chmod a-w "$root/App/readonly.txt" "$root/Shared/readonly-listed.txt"
 # A folder link inside the installation folder that points outside it, and beside it a folder
@@ -261,12 +278,34 @@ for _ in $(seq 1 100); do victim_pid=$(value victim pid); [ -n "$victim_pid" ] &
 [ -n "$victim_pid" ] || fail "the main program did not start"
 
 case "$scenario" in
-  silent | blank-temp | force-guard | readonly-script | planted-copies | interactive | keep-running)
+  silent | blank-temp | force-guard | force-swap | readonly-script | planted-copies | interactive | \
+    keep-running)
     start second wait-exit QXUninstall.exe 60000
     ;;
 esac
 switch=()
-case "$scenario" in silent | blank-temp | force-guard | readonly-script | planted-copies) switch=(/S) ;; esac
+case "$scenario" in
+  silent | blank-temp | force-guard | force-swap | readonly-script | planted-copies) switch=(/S) ;;
+esac
+# The other program: once the walk has begun to empty one of the bulk folders, and while "zzz" is
+# still untouched, "zzz" is renamed and a link to the folder outside put in its place.
+if [ "$scenario" = force-swap ]; then
+  (
+    for _ in $(seq 1 6000); do
+      if [ ! -e "$root/App/zzz/z.txt" ]; then echo late >"$work/swap"; exit 0; fi
+      for d in "${swap_folders[@]}"; do
+        if [ "$(ls -f "$root/App/$d" 2>/dev/null | wc -l)" -lt 1502 ]; then
+          mv "$root/App/zzz" "$root/App/zzz.old" && ln -s "$outside/victim" "$root/App/zzz"
+          echo "swapped while in $d" >"$work/swap"
+          exit 0
+        fi
+      done
+      sleep 0.01
+    done
+    echo never >"$work/swap"
+  ) &
+  swap_pid=$!
+fi
 start first run "$win_root\\App\\Uninstall.exe" "${switch[@]}"
 
 # Answers one box and checks what it showed: answer NAME CAPTION BUTTON TEXT BUTTONS DEFAULT ICON OWNER
@@ -292,7 +331,7 @@ expect_exit() {  # expect_exit NAME CODE
 }
 
 case "$scenario" in
-  silent | blank-temp | force-guard | readonly-script | planted-copies)
+  silent | blank-temp | force-guard | force-swap | readonly-script | planted-copies)
     expect_exit first 0
     expect_exit second 0
     ;;
@@ -415,11 +454,27 @@ case "$scenario" in
     victim_pid=""
     check_temp_cleaned_up
     ;;
+  force-swap)
+    [ -n "$swap_pid" ] && wait "$swap_pid"
+    swap=$(cat "$work/swap" 2>/dev/null || true)
+    [[ "$swap" == swapped* ]] || fail "no swap during the walk: $swap"
+    for i in $(seq 1 20); do
+      [ "$(cat "$outside/victim/v$i.txt" 2>/dev/null)" = "victim $i" ] || fail "the folder outside lost v$i.txt"
+    done
+    [ "$(cat "$outside/victim/inner/w.txt" 2>/dev/null)" = inner ] || fail "the folder outside lost inner/w.txt"
+    for d in "${swap_folders[@]}"; do exists "App/$d" && fail "App/$d is still there"; done
+    for f in "${listed_gone[@]}"; do exists "$f" && fail "$f is still there"; done
+    check_step_sections removed
+    expect_exit victim 4
+    victim_pid=""
+    check_temp_cleaned_up
+    ;;
   silent | blank-temp | readonly-script | planted-copies | interactive)
     for f in "${listed_gone[@]}"; do exists "$f" && fail "$f is still there"; done
     check_step_sections removed
-    # Wine cannot remove a folder link through any Windows call (Windows removes the link itself):
-    # the link and the folders that hold it may stay, nothing else of the installation folder.
+    # Wine 8 opens a folder link as its target, even when asked for the link itself (Windows opens
+    # the link and removes it): the link and the folders that hold it stay, nothing else of the
+    # installation folder.
     if [ -e "$root/App" ]; then
       left=$(cd "$root/App" && find . -mindepth 1 | sort | tr '\n' ' ')
       [ "$left" = "./Data ./Data/link " ] || fail "the installation folder still holds: $left"
