@@ -11,7 +11,8 @@ namespace {
 
 constexpr std::uint32_t kAnsiCodePage = 0;  // CP_ACP: the code page of the ANSI file functions
 constexpr std::uint32_t kAttributeNormal = 0x80;
-// What SetFileAttributes can set: read-only, hidden, system, archive, temporary, offline, not indexed.
+// What SetFileAttributes can set: read-only, hidden, system, archive, temporary, offline and
+// not indexed.
 constexpr std::uint32_t kSettableAttributes = 0x1 | 0x2 | 0x4 | 0x20 | 0x100 | 0x1000 | 0x2000;
 
 template <typename Step>
@@ -141,13 +142,41 @@ void DeleteFile(System& system, const OpenEntry& entry, const FileInformation& i
   SetAttributes(system, entry, kept);
 }
 
-// What the handle holds is the entry that was listed: the same object (file ID, on the folder's
-// volume), of the same kind (folder or not, link or not).
-bool IsTheEntryListed(const FileInformation& information, const FileIdBothDirInfo& listed,
-                      std::uint32_t volume) {
-  constexpr std::uint32_t kKind = kAttributeDirectory | kAttributeReparsePoint;
+constexpr std::uint32_t kKind = kAttributeDirectory | kAttributeReparsePoint;
+
+// What the handle holds is the folder that was listed: the same object (file ID, on the volume of
+// the folder above), and a folder, not a link.
+bool IsTheFolderListed(const FileInformation& information, const FileIdBothDirInfo& listed,
+                       std::uint32_t volume) {
   return information.fileIndex == listed.FileId && information.dwVolumeSerialNumber == volume &&
-         (information.dwFileAttributes & kKind) == (listed.FileAttributes & kKind);
+         (information.dwFileAttributes & kKind) == kAttributeDirectory;
+}
+
+// The same for a file or a link, by the cheaper queries: what stands in a folder held open under
+// the name listed can be of another volume only as a link, and links are opened as themselves.
+// The attributes are asked for only where the listing shows other than archive alone: a file of
+// the ID listed is the file listed, and its attributes are then looked at only to be reset.
+bool IsTheEntryListed(System& system, const OpenEntry& entry, const FileIdBothDirInfo& listed,
+                      FileInformation& information) {
+  FileInternalInformation id;
+  bool known = false;
+  Guarded([&] { known = system.NtQueryInformationFile(entry.get(), id); });
+  if (!known || id.IndexNumber != listed.FileId) return false;
+  information.fileIndex = id.IndexNumber;
+  information.dwFileAttributes = listed.FileAttributes;
+  information.nNumberOfLinks = 1;
+  if (listed.FileAttributes == kAttributeArchive) return true;
+  FileBasicInfo basic;
+  Guarded([&] { known = system.GetFileInformationByHandleEx(entry.get(), basic); });
+  if (!known || (basic.FileAttributes & kKind) != (listed.FileAttributes & kKind)) return false;
+  information.dwFileAttributes = basic.FileAttributes;
+  if ((basic.FileAttributes & kAttributeReparsePoint) == 0 &&
+      basic.FileAttributes != kAttributeArchive) {
+    FileStandardInfo standard;
+    Guarded([&] { known = system.GetFileInformationByHandleEx(entry.get(), standard); });
+    information.nNumberOfLinks = known ? standard.NumberOfLinks : 2;  // unknown: keep them
+  }
+  return true;
 }
 
 // A folder the walk is inside: held open, listed through its handle a buffer at a time.
@@ -193,10 +222,12 @@ void DeleteTree(System& system, std::u16string path, OpenEntry top,
     path += listed.FileName;
     OpenEntry entry = OpenAsItself(system, path, folder && !link);
     FileInformation held;
-    if (!entry.valid() || !InformationOf(system, entry, held) ||
-        !IsTheEntryListed(held, listed, level.volume)) {
-      continue;  // something else stands under that name now: left alone
-    }
+    const bool same =
+        !entry.valid()      ? false
+        : folder && !link   ? InformationOf(system, entry, held) &&
+                                IsTheFolderListed(held, listed, level.volume)
+                            : IsTheEntryListed(system, entry, listed, held);
+    if (!same) continue;  // something else stands under that name now: left alone
     if (link) {
       DeleteKeepingReadOnly(system, entry, held.dwFileAttributes);
     } else if (folder) {

@@ -894,6 +894,36 @@ bool FakeSystem::GetFileInformationByHandle(uninstaller::KernelHandle file,
   return true;
 }
 
+bool FakeSystem::GetFileInformationByHandleEx(uninstaller::KernelHandle file,
+                                              uninstaller::FileBasicInfo& info) {
+  uninstaller::FileInformation information;
+  const bool known = GetFileInformationByHandle(file, information);
+  calls.back() = "GetFileInformationByHandleEx " + NameOf(file) + " FileBasicInfo";
+  if (known) info.FileAttributes = information.dwFileAttributes;
+  return known;
+}
+
+bool FakeSystem::GetFileInformationByHandleEx(uninstaller::KernelHandle file,
+                                              uninstaller::FileStandardInfo& info) {
+  uninstaller::FileInformation information;
+  const bool known = GetFileInformationByHandle(file, information);
+  calls.back() = "GetFileInformationByHandleEx " + NameOf(file) + " FileStandardInfo";
+  if (known) info.NumberOfLinks = information.nNumberOfLinks;
+  return known;
+}
+
+bool FakeSystem::NtQueryInformationFile(uninstaller::KernelHandle file,
+                                        uninstaller::FileInternalInformation& information) {
+  calls.push_back("NtQueryInformationFile " + NameOf(file) + " FileInternalInformation");
+  const auto it = openFiles_.find(file);
+  if (it == openFiles_.end()) {
+    lastError_ = 6;
+    return false;
+  }
+  information.IndexNumber = IdOf(it->second.path);
+  return true;
+}
+
 bool FakeSystem::SetFileInformationByHandle(uninstaller::KernelHandle file,
                                             const uninstaller::FileDispositionInfo& info) {
   calls.push_back("SetFileInformationByHandle " + NameOf(file) + " FileDispositionInfo " +

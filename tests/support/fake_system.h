@@ -333,6 +333,12 @@ class FakeSystem : public uninstaller::System {
                                   const uninstaller::FileBasicInfo& info) override;
   bool GetFileInformationByHandleEx(uninstaller::KernelHandle folder, bool restart,
                                     std::vector<uninstaller::FileIdBothDirInfo>& entries) override;
+  bool GetFileInformationByHandleEx(uninstaller::KernelHandle file,
+                                    uninstaller::FileBasicInfo& info) override;
+  bool GetFileInformationByHandleEx(uninstaller::KernelHandle file,
+                                    uninstaller::FileStandardInfo& info) override;
+  bool NtQueryInformationFile(uninstaller::KernelHandle file,
+                              uninstaller::FileInternalInformation& information) override;
   std::string GetFullPathNameA(const std::string& path) override;
   std::string GetLongPathNameA(const std::string& path) override;
   std::string GetWindowsDirectoryA() override;

@@ -324,6 +324,50 @@ bool Win32System::GetFileInformationByHandleEx(KernelHandle folder, bool restart
   return true;
 }
 
+bool Win32System::GetFileInformationByHandleEx(KernelHandle file, FileBasicInfo& info) {
+  FILE_BASIC_INFO basic{};
+  if (!::GetFileInformationByHandleEx(reinterpret_cast<HANDLE>(file), ::FileBasicInfo, &basic,
+                                      sizeof(basic))) {
+    return false;
+  }
+  info.FileAttributes = basic.FileAttributes;
+  return true;
+}
+
+bool Win32System::GetFileInformationByHandleEx(KernelHandle file, FileStandardInfo& info) {
+  FILE_STANDARD_INFO standard{};
+  if (!::GetFileInformationByHandleEx(reinterpret_cast<HANDLE>(file), ::FileStandardInfo,
+                                      &standard, sizeof(standard))) {
+    return false;
+  }
+  info.NumberOfLinks = standard.NumberOfLinks;
+  return true;
+}
+
+bool Win32System::NtQueryInformationFile(KernelHandle file, FileInternalInformation& information) {
+  // ntdll's own; its declaration is in the driver kit, not in the Windows headers.
+  struct IoStatusBlock {
+    union {
+      LONG Status;
+      PVOID Pointer;
+    };
+    ULONG_PTR Information;
+  };
+  using QueryFn = LONG(WINAPI*)(HANDLE, IoStatusBlock*, PVOID, ULONG, int);
+  constexpr int kFileInternalInformation = 6;
+  static const auto query = reinterpret_cast<QueryFn>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
+  if (query == nullptr) return false;
+  IoStatusBlock io{};
+  LARGE_INTEGER index{};
+  if (query(reinterpret_cast<HANDLE>(file), &io, &index, sizeof(index),
+            kFileInternalInformation) < 0) {
+    return false;
+  }
+  information.IndexNumber = static_cast<std::uint64_t>(index.QuadPart);
+  return true;
+}
+
 // --- Resolving a path.
 
 std::string Win32System::GetFullPathNameA(const std::string& path) {

@@ -403,6 +403,18 @@ class DeepTree : public fake::FakeSystem {
     information = {place.file ? 0x20u : 0x10u, 7, IdOf(place), 1};
     return true;
   }
+  bool NtQueryInformationFile(KernelHandle file, FileInternalInformation& information) override {
+    information.IndexNumber = IdOf(handles_.at(file));
+    return true;
+  }
+  bool GetFileInformationByHandleEx(KernelHandle file, FileBasicInfo& info) override {
+    info.FileAttributes = handles_.at(file).file ? 0x20u : 0x10u;
+    return true;
+  }
+  bool GetFileInformationByHandleEx(KernelHandle, FileStandardInfo& info) override {
+    info.NumberOfLinks = 1;
+    return true;
+  }
   bool GetFileInformationByHandleEx(KernelHandle folder, bool restart,
                                     std::vector<FileIdBothDirInfo>& entries) override {
     entries.clear();

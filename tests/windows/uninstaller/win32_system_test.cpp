@@ -251,6 +251,16 @@ TEST_F(PortOnThePlatform, AHandleHoldsTheObjectItWasOpenedOn) {
   ASSERT_TRUE(system_.GetFileInformationByHandle(file, held));
   EXPECT_EQ(held.fileIndex, listed[u"a.txt"]);
   EXPECT_EQ(held.nNumberOfLinks, 2u);
+  // The cheaper queries give the same.
+  uninstaller::FileInternalInformation internal;
+  ASSERT_TRUE(system_.NtQueryInformationFile(file, internal));
+  EXPECT_EQ(internal.IndexNumber, listed[u"a.txt"]);
+  uninstaller::FileBasicInfo basic;
+  ASSERT_TRUE(system_.GetFileInformationByHandleEx(file, basic));
+  EXPECT_EQ(basic.FileAttributes, 0x21u);
+  uninstaller::FileStandardInfo standard;
+  ASSERT_TRUE(system_.GetFileInformationByHandleEx(file, standard));
+  EXPECT_EQ(standard.NumberOfLinks, 2u);
   EXPECT_TRUE(system_.SetFileInformationByHandle(file, uninstaller::FileBasicInfo{0}));
   EXPECT_EQ(::GetFileAttributesA((tree + "\\a.txt").c_str()), 0x21u);
   EXPECT_FALSE(system_.SetFileInformationByHandle(file, uninstaller::FileDispositionInfo{true}));
