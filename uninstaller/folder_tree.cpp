@@ -90,9 +90,11 @@ OpenEntry OpenAsItself(System& system, const std::u16string& path, bool folder) 
   return OpenEntry(system, handle);
 }
 
-bool InformationOf(System& system, const OpenEntry& entry, FileInformation& information) {
+bool AttributesOf(System& system, const OpenEntry& entry, std::uint32_t& attributes) {
+  FileBasicInfo basic;
   bool known = false;
-  Guarded([&] { known = system.GetFileInformationByHandle(entry.get(), information); });
+  Guarded([&] { known = system.GetFileInformationByHandleEx(entry.get(), basic); });
+  attributes = basic.FileAttributes;
   return known;
 }
 
@@ -142,22 +144,15 @@ void DeleteFile(System& system, const OpenEntry& entry, const FileInformation& i
   SetAttributes(system, entry, kept);
 }
 
-constexpr std::uint32_t kKind = kAttributeDirectory | kAttributeReparsePoint;
-
-// What the handle holds is the folder that was listed: the same object (file ID, on the volume of
-// the folder above), and a folder, not a link.
-bool IsTheFolderListed(const FileInformation& information, const FileIdBothDirInfo& listed,
-                       std::uint32_t volume) {
-  return information.fileIndex == listed.FileId && information.dwVolumeSerialNumber == volume &&
-         (information.dwFileAttributes & kKind) == kAttributeDirectory;
-}
-
-// The same for a file or a link, by the cheaper queries: what stands in a folder held open under
-// the name listed can be of another volume only as a link, and links are opened as themselves.
-// The attributes are asked for only where the listing shows other than archive alone: a file of
-// the ID listed is the file listed, and its attributes are then looked at only to be reset.
+// What the handle holds is the entry that was listed: the same object (the file ID), of the same
+// kind (folder or not, link or not). The folder above is held open and the entry opened as itself,
+// so that nothing of another volume can stand under its name but a link, which shows as one.
+// Each query costs (under Wine a round trip each), so a file listed with archive alone is asked
+// for its ID only: the file of that ID is the file listed, and its attributes matter only where
+// they are to be reset. `information` gets the attributes and the number of names.
 bool IsTheEntryListed(System& system, const OpenEntry& entry, const FileIdBothDirInfo& listed,
                       FileInformation& information) {
+  constexpr std::uint32_t kKind = kAttributeDirectory | kAttributeReparsePoint;
   FileInternalInformation id;
   bool known = false;
   Guarded([&] { known = system.NtQueryInformationFile(entry.get(), id); });
@@ -166,12 +161,13 @@ bool IsTheEntryListed(System& system, const OpenEntry& entry, const FileIdBothDi
   information.dwFileAttributes = listed.FileAttributes;
   information.nNumberOfLinks = 1;
   if (listed.FileAttributes == kAttributeArchive) return true;
-  FileBasicInfo basic;
-  Guarded([&] { known = system.GetFileInformationByHandleEx(entry.get(), basic); });
-  if (!known || (basic.FileAttributes & kKind) != (listed.FileAttributes & kKind)) return false;
-  information.dwFileAttributes = basic.FileAttributes;
-  if ((basic.FileAttributes & kAttributeReparsePoint) == 0 &&
-      basic.FileAttributes != kAttributeArchive) {
+  std::uint32_t attributes = 0;
+  if (!AttributesOf(system, entry, attributes) ||
+      (attributes & kKind) != (listed.FileAttributes & kKind)) {
+    return false;
+  }
+  information.dwFileAttributes = attributes;
+  if ((attributes & kKind) == 0 && attributes != kAttributeArchive) {
     FileStandardInfo standard;
     Guarded([&] { known = system.GetFileInformationByHandleEx(entry.get(), standard); });
     information.nNumberOfLinks = known ? standard.NumberOfLinks : 2;  // unknown: keep them
@@ -183,7 +179,6 @@ bool IsTheEntryListed(System& system, const OpenEntry& entry, const FileIdBothDi
 struct Level {
   OpenEntry folder;
   std::uint32_t attributes;
-  std::uint32_t volume;
   std::size_t pathLength;  // of the walk's path, up to and including this folder's name
   std::vector<FileIdBothDirInfo> entries;
   std::size_t next = 0;
@@ -191,11 +186,9 @@ struct Level {
 };
 
 // Depth first, without recursion: the walk keeps one level per folder it is inside and one path.
-void DeleteTree(System& system, std::u16string path, OpenEntry top,
-                const FileInformation& information) {
+void DeleteTree(System& system, std::u16string path, OpenEntry top, std::uint32_t attributes) {
   std::vector<Level> levels;
-  levels.push_back(Level{std::move(top), information.dwFileAttributes,
-                         information.dwVolumeSerialNumber, path.size(), {}, 0, false});
+  levels.push_back(Level{std::move(top), attributes, path.size(), {}, 0, false});
   while (!levels.empty()) {
     Level& level = levels.back();
     path.resize(level.pathLength);
@@ -222,18 +215,13 @@ void DeleteTree(System& system, std::u16string path, OpenEntry top,
     path += listed.FileName;
     OpenEntry entry = OpenAsItself(system, path, folder && !link);
     FileInformation held;
-    const bool same =
-        !entry.valid()      ? false
-        : folder && !link   ? InformationOf(system, entry, held) &&
-                                IsTheFolderListed(held, listed, level.volume)
-                            : IsTheEntryListed(system, entry, listed, held);
-    if (!same) continue;  // something else stands under that name now: left alone
+    if (!entry.valid() || !IsTheEntryListed(system, entry, listed, held)) {
+      continue;  // something else stands under that name now: left alone
+    }
     if (link) {
       DeleteKeepingReadOnly(system, entry, held.dwFileAttributes);
     } else if (folder) {
-      const std::uint32_t volume = level.volume;
-      levels.push_back(Level{std::move(entry), held.dwFileAttributes, volume, path.size(), {}, 0,
-                             false});
+      levels.push_back(Level{std::move(entry), held.dwFileAttributes, path.size(), {}, 0, false});
     } else {
       DeleteFile(system, entry, held);
     }
@@ -258,21 +246,21 @@ void DeleteFolderTree(System& system, const std::string& folder) {
   // Converted once: below it every path is made of real names only, each taken as it stands.
   const std::u16string wide = system.MultiByteToWideChar(kAnsiCodePage, AsItStands(folder));
   OpenEntry top = OpenAsItself(system, wide, true);
-  FileInformation information;
-  if (!top.valid() || !InformationOf(system, top, information)) return;
-  if ((information.dwFileAttributes & kAttributeReparsePoint) != 0) {
-    DeleteKeepingReadOnly(system, top, information.dwFileAttributes);  // the link alone
+  std::uint32_t attributes = 0;
+  if (!top.valid() || !AttributesOf(system, top, attributes)) return;
+  if ((attributes & kAttributeReparsePoint) != 0) {
+    DeleteKeepingReadOnly(system, top, attributes);  // the link alone
     return;
   }
   // A name that reports a link while its handle holds a plain folder names a link that could not
   // be opened as itself (Wine opens the target): nothing is deleted through it.
   std::uint32_t named = kInvalidFileAttributes;
   Guarded([&] { named = system.GetFileAttributesW(wide); });
-  if ((information.dwFileAttributes & kAttributeDirectory) == 0 ||
+  if ((attributes & kAttributeDirectory) == 0 ||
       (named != kInvalidFileAttributes && (named & kAttributeReparsePoint) != 0)) {
     return;
   }
-  DeleteTree(system, wide, std::move(top), information);
+  DeleteTree(system, wide, std::move(top), attributes);
 }
 
 void RemoveEmptyFolder(System& system, const std::string& folder, std::uint32_t attributes) {

@@ -1028,7 +1028,12 @@ bool FakeSystem::GetFileInformationByHandleEx(
     const std::string key = entry.name == "." ? open.path
                             : entry.name == ".." ? Key(ParentOf(open.path) + "\\")
                                                  : prefix + entry.name;
-    entries.push_back({entry.attributes, IdOf(key), WideFromUtf8(entry.name)});
+    // Wine lists a link with the ID of what it points to.
+    std::string object = key;
+    for (int hops = 0; linksOpenAsTargets && hops < 32 && IsLink(object); ++hops) {
+      object = Resolve(links.count(object) ? links.at(object) : fileLinks.at(object));
+    }
+    entries.push_back({entry.attributes, IdOf(object), WideFromUtf8(entry.name)});
     open.listedUpTo = upper;
     open.listed = true;
   }

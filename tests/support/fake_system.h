@@ -69,7 +69,7 @@ class FakeSystem : public uninstaller::System {
   // the tree there, as another program would while the uninstaller works.
   std::function<void(const std::string& path)> beforeCreateFile;
   // Wine 8's rule instead of Windows's: a link opened with FILE_FLAG_OPEN_REPARSE_POINT gives its
-  // target, as without it.
+  // target, as without it, and a listing gives a link the ID of its target.
   bool linksOpenAsTargets = false;
   // What one GetFileInformationByHandleEx listing call gives at most.
   std::size_t entriesPerListing = 4;

@@ -325,7 +325,9 @@ TEST(DeleteFolderTree, ALinkThatOpensAsItsTargetStaysAndSoDoesItsTarget) {
   fake::FakeSystem system;
   system.linksOpenAsTargets = true;
   system.AddFile("C:\\Shared\\target.txt", "", 0x21);
+  system.AddFolder("C:\\Empty");
   system.links["C:\\App\\dir"] = "C:\\Shared";
+  system.links["C:\\App\\empty"] = "C:\\Empty";  // deleted through its handle, the target would go
   system.links["C:\\Group"] = "C:\\Shared";
   system.AddFile("C:\\App\\own.txt");
 
@@ -333,7 +335,8 @@ TEST(DeleteFolderTree, ALinkThatOpensAsItsTargetStaysAndSoDoesItsTarget) {
   DeleteFolderTree(system, "C:\\Group");
 
   EXPECT_FALSE(system.HasFile("C:\\App\\own.txt"));
-  EXPECT_EQ(system.links.size(), 2u);
+  EXPECT_EQ(system.links.size(), 3u);
+  EXPECT_TRUE(system.HasFolder("C:\\Empty"));
   EXPECT_EQ(system.GetFileAttributesA("C:\\Shared\\target.txt"), 0x21u);
   EXPECT_EQ(system.fileHandlesHeld, 0);
 }
