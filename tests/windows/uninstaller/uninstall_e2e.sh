@@ -172,6 +172,10 @@ chmod a-w "$root/App/readonly.txt" "$root/Shared/readonly-listed.txt"
 # "link." that the usual path rules would read as the link.
 ln -s "$outside" "$root/App/Data/link"
 mkdir -p "$root/App/Data/link."
+# And a folder link to an empty folder outside, which a removal of the link by its name would
+# remove under Wine.
+mkdir -p "$outside/empty"
+ln -s "$outside/empty" "$root/App/Data/emptylink"
 echo planted >"$root/App/Data/link./inner.txt"
 # Names that an ANSI listing turns into paths out of the installation folder: in App/Data, the
 # full-width file "．．＼．．＼outside＼keep1.txt" and folder "．．＼．．＼outside" read as
@@ -386,6 +390,7 @@ staged=(App/app.dat App/readonly.txt App/hidden.dat App/system.dat App/Data/Deep
   Shared/EmptyA/EmptyB)
 
 [ "$(cat "$outside/keep1.txt" 2>/dev/null)" = keep1 ] || fail "the link's target lost keep1.txt"
+[ -d "$outside/empty" ] || fail "the empty folder that a link points to was removed"
 [ "$(cat "$outside/sub/keep2.txt" 2>/dev/null)" = keep2 ] || fail "the link's target lost sub/keep2.txt"
 [ "$(cat "$root/outside/keep1.txt" 2>/dev/null)" = keep1 ] || fail "a planted name reached outside/keep1.txt"
 [ "$(cat "$root/outside/more/keep3.txt" 2>/dev/null)" = keep3 ] || fail "a planted name reached outside/more"
@@ -477,7 +482,8 @@ case "$scenario" in
     # installation folder.
     if [ -e "$root/App" ]; then
       left=$(cd "$root/App" && find . -mindepth 1 | sort | tr '\n' ' ')
-      [ "$left" = "./Data ./Data/link " ] || fail "the installation folder still holds: $left"
+      [ "$left" = "./Data ./Data/emptylink ./Data/link " ] ||
+        fail "the installation folder still holds: $left"
     fi
     expect_exit victim 4
     victim_pid=""
