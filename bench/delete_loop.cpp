@@ -5,6 +5,11 @@
 //   delete_loop script INI      the same through the script: the key lists of [Files] and
 //                               [Folders] and every entry read with GetPrivateProfileStringA, files
 //                               first key first, folders last key first
+//   delete_loop tree DIR         delete the folder DIR with everything in it: each folder listed
+//                               with FindFirstFileW / FindNextFileW, its files deleted with
+//                               DeleteFileW and its subfolders the same way, depth first, then
+//                               the folder removed with RemoveDirectoryW; print "ms=..." and how
+//                               many calls failed
 //   delete_loop stages NAME DIR PROGRAM [ARGS]
 //                               start PROGRAM in DIR, wait for it and then for the program NAME
 //                               that it started; print "first_ms=..." and "first_exit=..." of the
@@ -88,6 +93,38 @@ int Script(const char* script) {
   return 0;
 }
 
+// The least a removal of a whole tree can do.
+int DeleteTree(const std::wstring& folder) {
+  int failed = 0;
+  WIN32_FIND_DATAW found;
+  const HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = folder + L"\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        failed += DeleteTree(path);
+      } else {
+        failed += !::DeleteFileW(path.c_str());
+      }
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+  }
+  return failed + !::RemoveDirectoryW(folder.c_str());
+}
+
+int Tree(const char* folder) {
+  const std::string ansi = folder;
+  const std::wstring wide(ansi.begin(), ansi.end());
+  LARGE_INTEGER start, end;
+  ::QueryPerformanceCounter(&start);
+  const int failed = DeleteTree(wide);
+  ::QueryPerformanceCounter(&end);
+  std::printf("ms=%.1f\nfailed=%d\n", Milliseconds(start, end), failed);
+  return 0;
+}
+
 // Starts argv[first + 1] with its arguments in the folder argv[first]; waits for it and returns its
 // exit code, or -1 when it could not be started.
 long StartAndWait(int argc, char** argv, int first) {
@@ -151,8 +188,9 @@ int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "loop" && argc == 3) return Loop(argv[2]);
   if (command == "script" && argc == 3) return Script(argv[2]);
+  if (command == "tree" && argc == 3) return Tree(argv[2]);
   if (command == "stages" && argc >= 5) return Stages(argc, argv);
-  std::fprintf(stderr, "usage: delete_loop loop LIST | script INI |\n"
+  std::fprintf(stderr, "usage: delete_loop loop LIST | script INI | tree DIR |\n"
                "       stages NAME DIR PROGRAM [ARGS]\n");
   return 2;
 }

@@ -9,9 +9,14 @@
 #   scripts/bench-uninstall.sh [WIN64_BUILD_DIR] [REPEATS]   (default build/win64, 3 repeats)
 # BENCH_CPU picks the one CPU the session runs on (default the last); TMPDIR where its prefix goes
 # (/dev/shm keeps other programs' disk traffic out of the times).
+# Then force removal: a script that lists nothing and names the same tree of 10,000 files in 100
+# folders as InstallDir with UninstallForce set, against
+#   tree   a bare recursive removal of that folder: FindFirstFileW / FindNextFileW, DeleteFileW,
+#          RemoveDirectoryW
 # Prints each time (the median of the repeats), the uninstaller's ratio to each loop with its fixed
 # sleeps taken off, its fixed cost (an empty script's run less its sleeps) and the cost per entry.
-# The goal: at most 1.1 times the floor at 10,000 files, a fixed cost under 300 ms.
+# The goals: at most 1.1 times the floor at 10,000 files, a fixed cost under 300 ms; force removal
+# at most 1.2 times the tree loop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/win64}
@@ -48,12 +53,14 @@ app=$drive_c/benchapp
 mkdir -p "$app"
 cp "$uninstall" "$app/Uninstall.exe"
 
-# stage N: the tree of N files in N/100 folders, the script beside the uninstaller and the plain
-# loop's list of the same paths (files first to last, folders removed last to first).
+# stage N [force]: the tree of N files in N/100 folders, the script beside the uninstaller and the
+# plain loop's list of the same paths (files first to last, folders removed last to first). With
+# "force" the script lists nothing and names the tree as the folder to delete whole.
 stage() {
-  python3 - "$1" "$tree" "$app/Uninstall.ini" "$state/list.txt" <<'PY'
+  python3 - "$1" "$tree" "$app/Uninstall.ini" "$state/list.txt" "${2:-}" <<'PY'
 import os, shutil, sys
 n, tree, script, listing = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+force = sys.argv[5] == "force"
 shutil.rmtree(tree, ignore_errors=True)
 folders, files = [r"C:\bench"], []
 for d in range(n // 100):
@@ -69,6 +76,8 @@ lines += [f"{i + 1}={p}" for i, p in enumerate(files)]
 lines += ["[Folders]"] + [f"{i + 1}={p}" for i, p in enumerate(folders)]
 if n == 0:
     lines = ["[General]", "[Messages]", "0=Benchmark"]
+if force:
+    lines = ["[General]", "UninstallForce=1", r"InstallDir=C:\bench", "[Messages]", "0=Benchmark"]
 with open(script, "w", newline="") as out:
     out.write("\r\n".join(lines) + "\r\n")
 with open(listing, "w", newline="") as out:
@@ -96,10 +105,14 @@ run_uninstaller() {
   echo "$(value ms <"$state/out") $(value first_ms <"$state/out")"
 }
 
-# run_loop loop|script: one of the two bare loops.
+# run_loop loop|script|tree: one of the three bare loops.
 run_loop() {
   local input
-  if [ "$1" = loop ]; then input=$state/list.txt; else input=$app/Uninstall.ini; fi
+  case "$1" in
+    loop) input=$state/list.txt ;;
+    script) input=$app/Uninstall.ini ;;
+    tree) input=$tree ;;
+  esac
   "$wine" "$state/delete_loop.exe" "$1" "$(winpath "$input")" >"$state/out"
   [ "$(value failed <"$state/out")" = 0 ] || { echo "the $1 loop failed" >&2; cat "$state/out"; exit 1; }
   value ms <"$state/out"
@@ -182,3 +195,27 @@ awk -v r1="${all_runs[0]}" -v r2="${all_runs[1]}" -v p1="${all_floors[0]}" -v p2
   }'
 echo "vs_floor, vs_loop: (uninstall - its fixed sleeps) / that loop; us_per_entry: the uninstaller's"
 echo "time less the empty run and the folder sleeps, per listed entry."
+
+# Force removal of the tree of 10,000 files, against the bare recursive removal.
+n=10000
+runs=()
+trees=()
+for _ in $(seq "$repeats"); do
+  stage "$n" force
+  read -r t _ < <(run_uninstaller)
+  runs+=("$t")
+  check_gone "the force removal"
+  stage "$n" force
+  trees+=("$(run_loop tree)")
+  check_gone "the tree loop"
+done
+echo
+echo "Force removal of $n files in $((n / 100)) folders (InstallDir, UninstallForce) against a bare"
+echo "recursive FindFirstFileW / DeleteFileW / RemoveDirectoryW loop (median of $repeats runs)"
+printf '%8s %12s %8s %9s %14s\n' files uninstall_ms tree_ms vs_tree vs_tree_no_fixed
+awk -v n="$n" -v run="$(median "${runs[@]}")" -v tree="$(median "${trees[@]}")" \
+  -v empty="$t_empty" -v s="$(sleeps 0)" 'BEGIN {
+    printf "%8d %12.0f %8.0f %9.2f %14.2f\n", n, run, tree, (run - s) / tree, (run - empty) / tree
+  }'
+echo "vs_tree: (uninstall - its fixed sleeps) / tree loop; vs_tree_no_fixed: (uninstall - the empty"
+echo "run) / tree loop."

@@ -1,5 +1,8 @@
 #include "folder_tree.h"
 
+#include <utility>
+#include <vector>
+
 #include "paths.h"
 
 namespace uninstaller {
@@ -8,7 +11,8 @@ namespace {
 
 constexpr std::uint32_t kAnsiCodePage = 0;  // CP_ACP: the code page of the ANSI file functions
 constexpr std::uint32_t kAttributeNormal = 0x80;
-// What SetFileAttributes can set: read-only, hidden, system, archive, temporary, offline, not indexed.
+// What SetFileAttributes can set: read-only, hidden, system, archive, temporary, offline and
+// not indexed.
 constexpr std::uint32_t kSettableAttributes = 0x1 | 0x2 | 0x4 | 0x20 | 0x100 | 0x1000 | 0x2000;
 
 template <typename Step>
@@ -19,66 +23,209 @@ void Guarded(Step step) {
   }
 }
 
-bool RemoveDirectory(System& system, const std::string& path) {
-  return system.RemoveDirectoryA(path);
-}
-bool SetAttributes(System& system, const std::string& path, std::uint32_t attributes) {
-  return system.SetFileAttributesA(path, attributes);
-}
-bool RemoveDirectory(System& system, const std::u16string& path) {
-  return system.RemoveDirectoryW(path);
-}
-bool SetAttributes(System& system, const std::u16string& path, std::uint32_t attributes) {
-  return system.SetFileAttributesW(path, attributes);
-}
-
-template <typename Path>
-void RemoveFolder(System& system, const Path& folder, std::uint32_t attributes) {
-  if (RemoveDirectory(system, folder)) return;
-  // A link's attributes are never touched: they could be its target's.
+// Removes an empty folder by its name; see RemoveEmptyFolder.
+void RemoveFolder(System& system, const std::string& folder, std::uint32_t attributes) {
+  if (system.RemoveDirectoryA(folder)) return;
+  // A link's attributes are never touched: set through its name they would be its target's.
   if (attributes == kInvalidFileAttributes || (attributes & kAttributeReadOnly) == 0 ||
       (attributes & kAttributeReparsePoint) != 0) {
     return;
   }
   const std::uint32_t kept = attributes & kSettableAttributes;
   const std::uint32_t writable = kept & ~kAttributeReadOnly;
-  if (!SetAttributes(system, folder, writable != 0 ? writable : kAttributeNormal)) return;
-  if (!RemoveDirectory(system, folder)) SetAttributes(system, folder, kept);
+  if (!system.SetFileAttributesA(folder, writable != 0 ? writable : kAttributeNormal)) return;
+  if (!system.RemoveDirectoryA(folder)) system.SetFileAttributesA(folder, kept);
 }
 
-void RemoveLink(System& system, const std::u16string& path) {
-  Guarded([&] { system.RemoveDirectoryW(path); });
-}
+// Access rights, sharing, creation and flags of CreateFileW.
+constexpr std::uint32_t kListDirectory = 0x1;
+constexpr std::uint32_t kReadAttributes = 0x80;
+constexpr std::uint32_t kWriteAttributes = 0x100;
+constexpr std::uint32_t kDelete = 0x10000;
+constexpr std::uint32_t kSynchronize = 0x100000;
+constexpr std::uint32_t kShareRead = 0x1;
+constexpr std::uint32_t kShareWrite = 0x2;
+constexpr std::uint32_t kShareDelete = 0x4;
+constexpr std::uint32_t kOpenExisting = 3;
+// The entry itself, never what a link points to; a folder as well as a file.
+constexpr std::uint32_t kOpenAsItself = 0x00200000 | 0x02000000;
 
-void DeleteFile(System& system, const std::u16string& path, std::uint32_t attributes) {
-  system.ProcessMessages();
-  // Resetting a file link's attributes could reach its target; the link is deleted as it is.
-  if (attributes != kAttributeArchive && (attributes & kAttributeReparsePoint) == 0) {
-    Guarded([&] { system.SetFileAttributesW(path, kAttributeArchive); });
+// A CreateFileW handle, closed on every way out.
+class OpenEntry {
+ public:
+  OpenEntry(System& system, KernelHandle handle) : system_(&system), handle_(handle) {}
+  OpenEntry(OpenEntry&& other) noexcept
+      : system_(other.system_), handle_(std::exchange(other.handle_, kInvalidHandleValue)) {}
+  OpenEntry& operator=(OpenEntry&& other) noexcept {
+    std::swap(system_, other.system_);
+    std::swap(handle_, other.handle_);
+    return *this;
   }
-  Guarded([&] { system.DeleteFileW(path); });
+  OpenEntry(const OpenEntry&) = delete;
+  OpenEntry& operator=(const OpenEntry&) = delete;
+  ~OpenEntry() {
+    if (handle_ != kInvalidHandleValue) Guarded([&] { system_->CloseHandle(handle_); });
+  }
+  KernelHandle get() const { return handle_; }
+  bool valid() const { return handle_ != kInvalidHandleValue; }
+
+ private:
+  System* system_;
+  KernelHandle handle_;
+};
+
+OpenEntry OpenAsItself(System& system, const std::u16string& path, bool folder) {
+  KernelHandle handle = kInvalidHandleValue;
+  Guarded([&] {
+    // A folder is held without delete sharing while the walk is inside it, so that no one can
+    // rename it and put a link in its place.
+    handle = folder ? system.CreateFileW(path,
+                                         kListDirectory | kReadAttributes | kWriteAttributes |
+                                             kDelete | kSynchronize,
+                                         kShareRead | kShareWrite, kOpenExisting, kOpenAsItself)
+                    : system.CreateFileW(path, kReadAttributes | kWriteAttributes | kDelete,
+                                         kShareRead | kShareWrite | kShareDelete, kOpenExisting,
+                                         kOpenAsItself);
+  });
+  return OpenEntry(system, handle);
 }
 
-void DeleteTree(System& system, const std::u16string& folder, std::uint32_t attributes) {
-  // Every entry is listed, hidden and system ones included (the search asks for all attributes).
-  FindDataW entry;
-  const FindHandle find = system.FindFirstFileW(folder + u"\\*.*", entry);
-  if (find != kInvalidHandleValue) {
-    do {
-      const std::u16string path = folder + u'\\' + entry.cFileName;
-      if ((entry.dwFileAttributes & kAttributeDirectory) == 0) {
-        DeleteFile(system, path, entry.dwFileAttributes);
-      } else if (entry.cFileName == u"." || entry.cFileName == u"..") {
+bool AttributesOf(System& system, const OpenEntry& entry, std::uint32_t& attributes) {
+  FileBasicInfo basic;
+  bool known = false;
+  Guarded([&] { known = system.GetFileInformationByHandleEx(entry.get(), basic); });
+  attributes = basic.FileAttributes;
+  return known;
+}
+
+bool SetAttributes(System& system, const OpenEntry& entry, std::uint32_t attributes) {
+  bool set = false;
+  // Zero would leave the attributes as they are: "none" is written as normal.
+  const FileBasicInfo basic{attributes != 0 ? attributes : kAttributeNormal};
+  Guarded([&] { set = system.SetFileInformationByHandle(entry.get(), basic); });
+  return set;
+}
+
+bool MarkForDeletion(System& system, const OpenEntry& entry) {
+  bool marked = false;
+  const FileDispositionInfo deletion{true};
+  Guarded([&] { marked = system.SetFileInformationByHandle(entry.get(), deletion); });
+  return marked;
+}
+
+// Deletes a folder or a link through its handle. Windows refuses either while it is read-only:
+// it then loses that attribute for the deletion and gets it back when it stays. A link's handle
+// holds the link itself, so its target's attributes are never touched.
+void DeleteKeepingReadOnly(System& system, const OpenEntry& entry, std::uint32_t attributes) {
+  if (MarkForDeletion(system, entry) || (attributes & kAttributeReadOnly) == 0) return;
+  const std::uint32_t kept = attributes & kSettableAttributes;
+  if (!SetAttributes(system, entry, kept & ~kAttributeReadOnly)) return;
+  if (!MarkForDeletion(system, entry)) SetAttributes(system, entry, kept);
+}
+
+// Deletes a file through its handle. Its attributes are reset to archive alone first, unless they
+// are that already; a file with other names keeps its attributes for them: it is deleted as it is,
+// and when read-only it cannot be, so that attribute is taken off for the deletion and every
+// attribute given back at once through the handle (the other names keep them, deleted or not).
+void DeleteFile(System& system, const OpenEntry& entry, const FileInformation& information) {
+  const std::uint32_t attributes = information.dwFileAttributes;
+  if (information.nNumberOfLinks <= 1) {
+    if (attributes != kAttributeArchive) SetAttributes(system, entry, kAttributeArchive);
+    MarkForDeletion(system, entry);
+    return;
+  }
+  if ((attributes & kAttributeReadOnly) == 0) {
+    MarkForDeletion(system, entry);
+    return;
+  }
+  const std::uint32_t kept = attributes & kSettableAttributes;
+  if (!SetAttributes(system, entry, kept & ~kAttributeReadOnly)) return;
+  MarkForDeletion(system, entry);
+  SetAttributes(system, entry, kept);
+}
+
+// What the handle holds is the entry that was listed: the same object (the file ID), of the same
+// kind (folder or not, link or not). The folder above is held open and the entry opened as itself,
+// so that nothing of another volume can stand under its name but a link, which shows as one.
+// Each query costs (under Wine a round trip each), so a file listed with archive alone is asked
+// for its ID only: the file of that ID is the file listed, and its attributes matter only where
+// they are to be reset. `information` gets the attributes and the number of names.
+bool IsTheEntryListed(System& system, const OpenEntry& entry, const FileIdBothDirInfo& listed,
+                      FileInformation& information) {
+  constexpr std::uint32_t kKind = kAttributeDirectory | kAttributeReparsePoint;
+  FileInternalInformation id;
+  bool known = false;
+  Guarded([&] { known = system.NtQueryInformationFile(entry.get(), id); });
+  if (!known || id.IndexNumber != listed.FileId) return false;
+  information.fileIndex = id.IndexNumber;
+  information.dwFileAttributes = listed.FileAttributes;
+  information.nNumberOfLinks = 1;
+  if (listed.FileAttributes == kAttributeArchive) return true;
+  std::uint32_t attributes = 0;
+  if (!AttributesOf(system, entry, attributes) ||
+      (attributes & kKind) != (listed.FileAttributes & kKind)) {
+    return false;
+  }
+  information.dwFileAttributes = attributes;
+  if ((attributes & kKind) == 0 && attributes != kAttributeArchive) {
+    FileStandardInfo standard;
+    Guarded([&] { known = system.GetFileInformationByHandleEx(entry.get(), standard); });
+    information.nNumberOfLinks = known ? standard.NumberOfLinks : 2;  // unknown: keep them
+  }
+  return true;
+}
+
+// A folder the walk is inside: held open, listed through its handle a buffer at a time.
+struct Level {
+  OpenEntry folder;
+  std::uint32_t attributes;
+  std::size_t pathLength;  // of the walk's path, up to and including this folder's name
+  std::vector<FileIdBothDirInfo> entries;
+  std::size_t next = 0;
+  bool started = false;
+};
+
+// Depth first, without recursion: the walk keeps one level per folder it is inside and one path.
+void DeleteTree(System& system, std::u16string path, OpenEntry top, std::uint32_t attributes) {
+  std::vector<Level> levels;
+  levels.push_back(Level{std::move(top), attributes, path.size(), {}, 0, false});
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    path.resize(level.pathLength);
+    if (level.next == level.entries.size()) {
+      const bool restart = !level.started;
+      level.started = true;
+      level.next = 0;
+      bool more = false;
+      Guarded([&] {
+        more = system.GetFileInformationByHandleEx(level.folder.get(), restart, level.entries);
+      });
+      if (!more || level.entries.empty()) {
+        DeleteKeepingReadOnly(system, level.folder, level.attributes);
+        levels.pop_back();
         continue;
-      } else if ((entry.dwFileAttributes & kAttributeReparsePoint) != 0) {
-        RemoveLink(system, path);
-      } else {
-        DeleteTree(system, path, entry.dwFileAttributes);
       }
-    } while (system.FindNextFileW(find, entry));
-    system.FindClose(find);
+    }
+    const FileIdBothDirInfo& listed = level.entries[level.next++];
+    if (listed.FileName == u"." || listed.FileName == u"..") continue;
+    const bool folder = (listed.FileAttributes & kAttributeDirectory) != 0;
+    const bool link = (listed.FileAttributes & kAttributeReparsePoint) != 0;
+    if (!folder) system.ProcessMessages();
+    path += u'\\';
+    path += listed.FileName;
+    OpenEntry entry = OpenAsItself(system, path, folder && !link);
+    FileInformation held;
+    if (!entry.valid() || !IsTheEntryListed(system, entry, listed, held)) {
+      continue;  // something else stands under that name now: left alone
+    }
+    if (link) {
+      DeleteKeepingReadOnly(system, entry, held.dwFileAttributes);
+    } else if (folder) {
+      levels.push_back(Level{std::move(entry), held.dwFileAttributes, path.size(), {}, 0, false});
+    } else {
+      DeleteFile(system, entry, held);
+    }
   }
-  Guarded([&] { RemoveFolder(system, folder, attributes); });
 }
 
 // A full path written so that the system takes it as it stands ("\\?\C:\...",
@@ -98,12 +245,22 @@ std::string AsItStands(const std::string& folder) {
 void DeleteFolderTree(System& system, const std::string& folder) {
   // Converted once: below it every path is made of real names only, each taken as it stands.
   const std::u16string wide = system.MultiByteToWideChar(kAnsiCodePage, AsItStands(folder));
-  const std::uint32_t attributes = system.GetFileAttributesW(wide);
-  if (attributes != kInvalidFileAttributes && (attributes & kAttributeReparsePoint) != 0) {
-    RemoveLink(system, wide);
+  OpenEntry top = OpenAsItself(system, wide, true);
+  std::uint32_t attributes = 0;
+  if (!top.valid() || !AttributesOf(system, top, attributes)) return;
+  if ((attributes & kAttributeReparsePoint) != 0) {
+    DeleteKeepingReadOnly(system, top, attributes);  // the link alone
     return;
   }
-  DeleteTree(system, wide, attributes);
+  // A name that reports a link while its handle holds a plain folder names a link that could not
+  // be opened as itself (Wine opens the target): nothing is deleted through it.
+  std::uint32_t named = kInvalidFileAttributes;
+  Guarded([&] { named = system.GetFileAttributesW(wide); });
+  if ((attributes & kAttributeDirectory) == 0 ||
+      (named != kInvalidFileAttributes && (named & kAttributeReparsePoint) != 0)) {
+    return;
+  }
+  DeleteTree(system, wide, std::move(top), attributes);
 }
 
 void RemoveEmptyFolder(System& system, const std::string& folder, std::uint32_t attributes) {

@@ -10,12 +10,15 @@
 
 namespace uninstaller {
 
-// Depth first; one message pump per file, none per folder. `folder` (ANSI text, a full path as
-// GetFullPathNameA gives it) is converted once; below it every entry is handled by its real
-// (Unicode) name, taken as it stands, so that no name, however it would read in ANSI or by the
-// usual path rules, leads out of the folder. A folder link (an entry with the reparse-point attribute)
-// is never entered: the link itself is removed and its target left alone, and so is `folder`
-// itself when it is such a link.
+// Depth first, without recursion (its memory grows with the depth alone); one message pump per
+// file, none per folder. `folder` (ANSI text, a full path as GetFullPathNameA gives it) is
+// converted once; below it every entry is handled by its real (Unicode) name, taken as it stands.
+// Each folder is held open while the walk is inside it, so that no one can rename it, and listed
+// through that handle; each entry is opened as itself (never as what a link points to) and deleted
+// through its handle, only when the handle holds the very entry listed (same file ID, same kind):
+// whatever another program put under its name meanwhile is left alone. A link (to a folder or a
+// file) is deleted as a link and never entered, and so is `folder` itself when it is one. A file
+// with other names keeps its attributes for them.
 void DeleteFolderTree(System& system, const std::string& folder);
 
 // Removes `folder` when it is empty. Windows refuses to remove a read-only folder: such a folder

@@ -111,6 +111,14 @@ struct FileInformation {
 struct FileDispositionInfo { bool DeleteFile = false; };
 struct FileBasicInfo { std::uint32_t FileAttributes = 0; };  // times left unchanged (zero)
 
+// What the cheaper queries of one open file give: its attributes (GetFileInformationByHandleEx of
+// FileBasicInfo, into the same structure as the setter's), its number of names
+// (FileStandardInfo), and its file ID (NtQueryInformationFile of FileInternalInformation), the ID
+// that a listing through a handle gives. GetFileInformationByHandle asks for the volume too, which
+// costs Wine a call to another process.
+struct FileStandardInfo { std::uint32_t NumberOfLinks = 0; };
+struct FileInternalInformation { std::uint64_t IndexNumber = 0; };
+
 // One entry of a folder listed through its handle (the fields of FILE_ID_BOTH_DIR_INFO that are
 // read).
 struct FileIdBothDirInfo {
@@ -214,6 +222,9 @@ class System {
   // failure.
   virtual bool GetFileInformationByHandleEx(KernelHandle folder, bool restart,
                                             std::vector<FileIdBothDirInfo>& entries) = 0;
+  virtual bool GetFileInformationByHandleEx(KernelHandle file, FileBasicInfo& info) = 0;
+  virtual bool GetFileInformationByHandleEx(KernelHandle file, FileStandardInfo& info) = 0;
+  virtual bool NtQueryInformationFile(KernelHandle file, FileInternalInformation& information) = 0;
 
   // --- Resolving a path to the one folder it names.
   // GetFullPathNameA: the full path, "." and ".." parts taken out; empty on failure.

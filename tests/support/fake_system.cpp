@@ -655,7 +655,8 @@ namespace {
 // Each drive a volume of its own; a share's server and share name a volume too.
 std::uint32_t VolumeSerialOf(const std::string& key) {
   if (key.size() >= 2 && key[1] == ':') {
-    return 0x5EED0000u + static_cast<unsigned char>(uninstaller::UpperCaseAscii(key.substr(0, 1))[0]);
+    const char drive = uninstaller::UpperCaseAscii(key.substr(0, 1))[0];
+    return 0x5EED0000u + static_cast<unsigned char>(drive);
   }
   std::uint32_t hash = 0x811C9DC5u;
   std::size_t parts = 0;
@@ -760,7 +761,7 @@ uninstaller::KernelHandle FakeSystem::Open(const std::string& path, std::uint32_
   };
   std::string real = Resolve(path);
   OpenFile open{OpenFile::Kind::File, real, access, share, {}, false};
-  if (IsLink(real) && (flags & kFlagOpenReparsePoint) != 0) {
+  if (IsLink(real) && (flags & kFlagOpenReparsePoint) != 0 && !linksOpenAsTargets) {
     if (disposition == kCreateNew) return fail(kErrorFileExists);
     open.kind = OpenFile::Kind::Link;
   } else {
@@ -790,7 +791,9 @@ uninstaller::KernelHandle FakeSystem::Open(const std::string& path, std::uint32_
   }
   if (deletePending_.count(open.path)) return fail(kErrorAccessDenied);
   auto reads = [](std::uint32_t a) { return (a & (kGenericRead | kGenericAll | kReadData)) != 0; };
-  auto writes = [](std::uint32_t a) { return (a & (kGenericWrite | kGenericAll | kWriteData)) != 0; };
+  auto writes = [](std::uint32_t a) {
+    return (a & (kGenericWrite | kGenericAll | kWriteData)) != 0;
+  };
   auto deletes = [](std::uint32_t a) { return (a & (kGenericAll | kDeleteAccess)) != 0; };
   const bool dataAccess = reads(access) || writes(access) || deletes(access);
   if (open.kind == OpenFile::Kind::File && filesInUse.count(open.path) && dataAccess) {
@@ -914,6 +917,36 @@ bool FakeSystem::GetFileInformationByHandle(uninstaller::KernelHandle file,
   return true;
 }
 
+bool FakeSystem::GetFileInformationByHandleEx(uninstaller::KernelHandle file,
+                                              uninstaller::FileBasicInfo& info) {
+  uninstaller::FileInformation information;
+  const bool known = GetFileInformationByHandle(file, information);
+  calls.back() = "GetFileInformationByHandleEx " + NameOf(file) + " FileBasicInfo";
+  if (known) info.FileAttributes = information.dwFileAttributes;
+  return known;
+}
+
+bool FakeSystem::GetFileInformationByHandleEx(uninstaller::KernelHandle file,
+                                              uninstaller::FileStandardInfo& info) {
+  uninstaller::FileInformation information;
+  const bool known = GetFileInformationByHandle(file, information);
+  calls.back() = "GetFileInformationByHandleEx " + NameOf(file) + " FileStandardInfo";
+  if (known) info.NumberOfLinks = information.nNumberOfLinks;
+  return known;
+}
+
+bool FakeSystem::NtQueryInformationFile(uninstaller::KernelHandle file,
+                                        uninstaller::FileInternalInformation& information) {
+  calls.push_back("NtQueryInformationFile " + NameOf(file) + " FileInternalInformation");
+  const auto it = openFiles_.find(file);
+  if (it == openFiles_.end()) {
+    lastError_ = 6;
+    return false;
+  }
+  information.IndexNumber = IdOf(it->second.path);
+  return true;
+}
+
 bool FakeSystem::SetFileInformationByHandle(uninstaller::KernelHandle file,
                                             const uninstaller::FileDispositionInfo& info) {
   calls.push_back("SetFileInformationByHandle " + NameOf(file) + " FileDispositionInfo " +
@@ -970,7 +1003,8 @@ bool FakeSystem::SetFileInformationByHandle(uninstaller::KernelHandle file,
   const std::uint32_t settable = info.FileAttributes & kSettable;
   switch (open.kind) {
     case OpenFile::Kind::Link:  // the link's own, never its target's
-      linkAttributes[open.path] = settable | (links.count(open.path) ? kDirectory : 0) | kReparsePoint;
+      linkAttributes[open.path] =
+          settable | (links.count(open.path) ? kDirectory : 0) | kReparsePoint;
       break;
     case OpenFile::Kind::Folder:
       if (!IsDriveRoot(open.path)) folders[open.path] = settable | kDirectory;
@@ -982,8 +1016,9 @@ bool FakeSystem::SetFileInformationByHandle(uninstaller::KernelHandle file,
   return true;
 }
 
-bool FakeSystem::GetFileInformationByHandleEx(uninstaller::KernelHandle folder, bool restart,
-                                              std::vector<uninstaller::FileIdBothDirInfo>& entries) {
+bool FakeSystem::GetFileInformationByHandleEx(
+    uninstaller::KernelHandle folder, bool restart,
+    std::vector<uninstaller::FileIdBothDirInfo>& entries) {
   calls.push_back("GetFileInformationByHandleEx " + NameOf(folder) +
                   (restart ? " FileIdBothDirectoryRestartInfo" : " FileIdBothDirectoryInfo"));
   entries.clear();
@@ -1016,7 +1051,12 @@ bool FakeSystem::GetFileInformationByHandleEx(uninstaller::KernelHandle folder, 
     const std::string key = entry.name == "." ? open.path
                             : entry.name == ".." ? Key(ParentOf(open.path) + "\\")
                                                  : prefix + entry.name;
-    entries.push_back({entry.attributes, IdOf(key), WideFromUtf8(entry.name)});
+    // Wine lists a link with the ID of what it points to.
+    std::string object = key;
+    for (int hops = 0; linksOpenAsTargets && hops < 32 && IsLink(object); ++hops) {
+      object = Resolve(links.count(object) ? links.at(object) : fileLinks.at(object));
+    }
+    entries.push_back({entry.attributes, IdOf(object), WideFromUtf8(entry.name)});
     open.listedUpTo = upper;
     open.listed = true;
   }
@@ -1257,6 +1297,7 @@ int FakeSystem::MessageBoxA(uninstaller::BoxOwner owner, const std::string& text
 void FakeSystem::ProcessMessages() {
   calls.push_back("ProcessMessages");
   ++pumps;
+  if (whilePumping) whilePumping(pumps);
 }
 
 void FakeSystem::SendMessageTimeoutA(std::uint32_t message, std::uintptr_t wParam,

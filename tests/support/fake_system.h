@@ -53,10 +53,10 @@ class FakeSystem : public uninstaller::System {
   // to. A path below such a name reaches the very objects below that folder, as on Windows.
   std::map<std::string, std::string, PathLess> otherNames;
 
-  // File links: the link's path -> the file it points to. Each link, folder or file, is an object of
-  // its own (attributes 0x410 or 0x420 unless `linkAttributes` gives others): GetFileAttributes and a
-  // listing give the link's own attributes, DeleteFile (RemoveDirectory for a folder link) removes
-  // the link, while SetFileAttributes through its name and an open without
+  // File links: the link's path -> the file it points to. Each link, folder or file, is an object
+  // of its own (attributes 0x410 or 0x420 unless `linkAttributes` gives others): GetFileAttributes
+  // and a listing give the link's own attributes, DeleteFile (RemoveDirectory for a folder link)
+  // removes the link, while SetFileAttributes through its name and an open without
   // FILE_FLAG_OPEN_REPARSE_POINT reach its target, as on Windows.
   std::map<std::string, std::string, PathLess> fileLinks;
   std::map<std::string, std::uint32_t, PathLess> linkAttributes;
@@ -72,6 +72,9 @@ class FakeSystem : public uninstaller::System {
   // Runs at the start of every CreateFileW and CreateFileA, with the path as given: a test changes
   // the tree there, as another program would while the uninstaller works.
   std::function<void(const std::string& path)> beforeCreateFile;
+  // Wine 8's rule instead of Windows's: a link opened with FILE_FLAG_OPEN_REPARSE_POINT gives its
+  // target, as without it, and a listing gives a link the ID of its target.
+  bool linksOpenAsTargets = false;
   // What one GetFileInformationByHandleEx listing call gives at most.
   std::size_t entriesPerListing = 4;
   int fileHandlesHeld = 0;  // CreateFile handles not yet closed
@@ -129,6 +132,9 @@ class FakeSystem : public uninstaller::System {
 
   // --- The window.
   int pumps = 0;
+  // Runs inside each ProcessMessages, with the count of pumps so far: another program at work
+  // while the uninstaller handles its messages.
+  std::function<void(int pump)> whilePumping;
   std::optional<int> windowTop;
   std::optional<int> applicationWindowShow;
   std::string windowText = "Uninstall";
@@ -337,6 +343,12 @@ class FakeSystem : public uninstaller::System {
                                   const uninstaller::FileBasicInfo& info) override;
   bool GetFileInformationByHandleEx(uninstaller::KernelHandle folder, bool restart,
                                     std::vector<uninstaller::FileIdBothDirInfo>& entries) override;
+  bool GetFileInformationByHandleEx(uninstaller::KernelHandle file,
+                                    uninstaller::FileBasicInfo& info) override;
+  bool GetFileInformationByHandleEx(uninstaller::KernelHandle file,
+                                    uninstaller::FileStandardInfo& info) override;
+  bool NtQueryInformationFile(uninstaller::KernelHandle file,
+                              uninstaller::FileInternalInformation& information) override;
   std::string GetFullPathNameA(const std::string& path) override;
   std::string GetLongPathNameA(const std::string& path) override;
   std::string GetWindowsDirectoryA() override;

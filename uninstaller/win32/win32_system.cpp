@@ -315,10 +315,11 @@ bool Win32System::GetFileInformationByHandleEx(KernelHandle folder, bool restart
   // before the next call.
   listingBuffer_.resize(64 * 1024 / sizeof(std::uint64_t));
   const auto* buffer = reinterpret_cast<const unsigned char*>(listingBuffer_.data());
+  const auto size = static_cast<DWORD>(listingBuffer_.size() * sizeof(std::uint64_t));
   if (!::GetFileInformationByHandleEx(
           reinterpret_cast<HANDLE>(folder),
           restart ? ::FileIdBothDirectoryRestartInfo : ::FileIdBothDirectoryInfo,
-          listingBuffer_.data(), static_cast<DWORD>(listingBuffer_.size() * sizeof(std::uint64_t)))) {
+          listingBuffer_.data(), size)) {
     return false;
   }
   for (std::size_t offset = 0;;) {
@@ -332,6 +333,50 @@ bool Win32System::GetFileInformationByHandleEx(KernelHandle folder, bool restart
     if (entry->NextEntryOffset == 0) break;
     offset += entry->NextEntryOffset;
   }
+  return true;
+}
+
+bool Win32System::GetFileInformationByHandleEx(KernelHandle file, FileBasicInfo& info) {
+  FILE_BASIC_INFO basic{};
+  if (!::GetFileInformationByHandleEx(reinterpret_cast<HANDLE>(file), ::FileBasicInfo, &basic,
+                                      sizeof(basic))) {
+    return false;
+  }
+  info.FileAttributes = basic.FileAttributes;
+  return true;
+}
+
+bool Win32System::GetFileInformationByHandleEx(KernelHandle file, FileStandardInfo& info) {
+  FILE_STANDARD_INFO standard{};
+  if (!::GetFileInformationByHandleEx(reinterpret_cast<HANDLE>(file), ::FileStandardInfo,
+                                      &standard, sizeof(standard))) {
+    return false;
+  }
+  info.NumberOfLinks = standard.NumberOfLinks;
+  return true;
+}
+
+bool Win32System::NtQueryInformationFile(KernelHandle file, FileInternalInformation& information) {
+  // ntdll's own; its declaration is in the driver kit, not in the Windows headers.
+  struct IoStatusBlock {
+    union {
+      LONG Status;
+      PVOID Pointer;
+    };
+    ULONG_PTR Information;
+  };
+  using QueryFn = LONG(WINAPI*)(HANDLE, IoStatusBlock*, PVOID, ULONG, int);
+  constexpr int kFileInternalInformation = 6;
+  static const auto query = reinterpret_cast<QueryFn>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
+  if (query == nullptr) return false;
+  IoStatusBlock io{};
+  LARGE_INTEGER index{};
+  if (query(reinterpret_cast<HANDLE>(file), &io, &index, sizeof(index),
+            kFileInternalInformation) < 0) {
+    return false;
+  }
+  information.IndexNumber = static_cast<std::uint64_t>(index.QuadPart);
   return true;
 }
 

@@ -69,6 +69,9 @@ class Win32System : public System {
   bool SetFileInformationByHandle(KernelHandle file, const FileBasicInfo& info) override;
   bool GetFileInformationByHandleEx(KernelHandle folder, bool restart,
                                     std::vector<FileIdBothDirInfo>& entries) override;
+  bool GetFileInformationByHandleEx(KernelHandle file, FileBasicInfo& info) override;
+  bool GetFileInformationByHandleEx(KernelHandle file, FileStandardInfo& info) override;
+  bool NtQueryInformationFile(KernelHandle file, FileInternalInformation& information) override;
 
   std::string GetFullPathNameA(const std::string& path) override;
   std::string GetLongPathNameA(const std::string& path) override;

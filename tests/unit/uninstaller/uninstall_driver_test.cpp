@@ -90,8 +90,8 @@ TEST_F(DriverTest, RunsTheElevenStepsInOrderAndDirectionWithWhatFollowsEach) {
 
   const std::string pump = "ProcessMessages";
   EXPECT_EQ(Calls({"entry", pump, "SendMessage", "Sleep", "Wow64", "DeleteFile", "RemoveDirectory",
-                   "SetProgressBarPosition", "WriteFile", "CreateProcessWithExitPipeA",
-                   "CloseMainWindow"}),
+                   "SetFileInformationByHandle C:\\Inst", "SetProgressBarPosition", "WriteFile",
+                   "CreateProcessWithExitPipeA", "CloseMainWindow"}),
             (std::vector<std::string>{
                 "entry RegistryValues RegistryValues-2", "entry RegistryValues RegistryValues-1",
                 "entry RegistryKeys RegistryKeys-2", "entry RegistryKeys RegistryKeys-1",
@@ -113,7 +113,8 @@ TEST_F(DriverTest, RunsTheElevenStepsInOrderAndDirectionWithWhatFollowsEach) {
                 pump,
                 "entry ExecAfterUninstall ExecAfterUninstall-1",
                 "entry ExecAfterUninstall ExecAfterUninstall-2", pump,
-                pump, "DeleteFileW \\\\?\\C:\\Inst\\x.txt", "RemoveDirectoryW \\\\?\\C:\\Inst",
+                pump, "SetFileInformationByHandle C:\\Inst\\x.txt FileDispositionInfo 1",
+                "SetFileInformationByHandle C:\\Inst FileDispositionInfo 1",
                 "Wow64RevertWow64FsRedirection 119",
                 "SetProgressBarPosition 100", pump, "Sleep 100",
                 pump, "WriteFile C:\\Temp\\QXCommand.bat",

@@ -39,6 +39,10 @@
 #   two-at-once     two installations of their own, each with "Uninstall.exe /S" started at the
 #                   same moment, a few times: no run ends with exit code 0 while its installation
 #                   stays, and one of the two is removed each time
+#   force-swap      "/S" with force removal of an installation folder that holds four folders of
+#                   1,500 files and a folder "zzz": while the walk is in the first of them, another
+#                   program renames "zzz" and puts a link to a folder outside in its place; that
+#                   folder keeps all of its files, everything else of the installation goes
 set -euo pipefail
 
 state=${1:?state folder} uninstall=${2:?Uninstall.exe} helper=${3:?helper} scenario=${4:?scenario}
@@ -114,7 +118,9 @@ restore_temp_folder() {
 
 victim_pid=""
 blocker_pid=""
+swap_pid=""
 cleanup() {
+  [ -n "$swap_pid" ] && kill "$swap_pid" 2>/dev/null || true
   [ -n "$victim_pid" ] && run_helper kill "$victim_pid" >/dev/null 2>&1 || true
   [ -n "$blocker_pid" ] && run_helper kill "$blocker_pid" >/dev/null 2>&1 || true
   restore_temp_folder
@@ -232,11 +238,26 @@ if [ "$scenario" = force-guard ]; then
   echo marker >"$root/temp/marker.txt"
   echo marker >"$root/marker.txt"
 fi
+swap_folders=(bulk1 bulk2 bulk3 bulk4)
+if [ "$scenario" = force-swap ]; then
+  for d in "${swap_folders[@]}"; do
+    mkdir -p "$root/App/$d"
+    (cd "$root/App/$d" && for i in $(seq 1 1500); do echo "$i" >"f$i.dat"; done)
+  done
+  mkdir -p "$root/App/zzz" "$outside/victim/inner"
+  echo mine >"$root/App/zzz/z.txt"
+  for i in $(seq 1 20); do echo "victim $i" >"$outside/victim/v$i.txt"; done
+  echo inner >"$outside/victim/inner/w.txt"
+fi
 chmod a-w "$root/App/readonly.txt" "$root/Shared/readonly-listed.txt"
 # A folder link inside the installation folder that points outside it, and beside it a folder
 # "link." that the usual path rules would read as the link.
 ln -s "$outside" "$root/App/Data/link"
 mkdir -p "$root/App/Data/link."
+# And a folder link to an empty folder outside, which a removal of the link by its name would
+# remove under Wine.
+mkdir -p "$outside/empty"
+ln -s "$outside/empty" "$root/App/Data/emptylink"
 echo planted >"$root/App/Data/link./inner.txt"
 # Names that an ANSI listing turns into paths out of the installation folder: in App/Data, the
 # full-width file "．．＼．．＼outside＼keep1.txt" and folder "．．＼．．＼outside" read as
@@ -346,16 +367,35 @@ for _ in $(seq 1 100); do victim_pid=$(value victim pid); [ -n "$victim_pid" ] &
 [ -n "$victim_pid" ] || fail "the main program did not start"
 
 case "$scenario" in
-  silent | blank-temp | force-guard | readonly-script | planted-copies | interactive | keep-running | \
-    batch-folder | batch-folder-shown | dangling-batch)
+  silent | blank-temp | force-guard | force-swap | readonly-script | planted-copies | interactive | \
+    keep-running | batch-folder | batch-folder-shown | dangling-batch)
     start second wait-exit QXUninstall.exe 60000
     ;;
 esac
 switch=()
 case "$scenario" in
-  silent | blank-temp | force-guard | readonly-script | planted-copies | batch-folder | \
+  silent | blank-temp | force-guard | force-swap | readonly-script | planted-copies | batch-folder | \
     dangling-copy | dangling-batch) switch=(/S) ;;
 esac
+# The other program: once the walk has begun to empty one of the bulk folders, and while "zzz" is
+# still untouched, "zzz" is renamed and a link to the folder outside put in its place.
+if [ "$scenario" = force-swap ]; then
+  (
+    for _ in $(seq 1 6000); do
+      if [ ! -e "$root/App/zzz/z.txt" ]; then echo late >"$work/swap"; exit 0; fi
+      for d in "${swap_folders[@]}"; do
+        if [ "$(ls -f "$root/App/$d" 2>/dev/null | wc -l)" -lt 1502 ]; then
+          mv "$root/App/zzz" "$root/App/zzz.old" && ln -s "$outside/victim" "$root/App/zzz"
+          echo "swapped while in $d" >"$work/swap"
+          exit 0
+        fi
+      done
+      sleep 0.01
+    done
+    echo never >"$work/swap"
+  ) &
+  swap_pid=$!
+fi
 start first run "$win_root\\App\\Uninstall.exe" "${switch[@]}"
 
 # Answers one box and checks what it showed: answer NAME CAPTION BUTTON TEXT BUTTONS DEFAULT ICON OWNER
@@ -381,7 +421,7 @@ expect_exit() {  # expect_exit NAME CODE
 }
 
 case "$scenario" in
-  silent | blank-temp | force-guard | readonly-script | planted-copies)
+  silent | blank-temp | force-guard | force-swap | readonly-script | planted-copies)
     expect_exit first 0
     expect_exit second 0
     ;;
@@ -456,6 +496,7 @@ staged=(App/app.dat App/readonly.txt App/hidden.dat App/system.dat App/Data/Deep
   Shared/EmptyA/EmptyB)
 
 [ "$(cat "$outside/keep1.txt" 2>/dev/null)" = keep1 ] || fail "the link's target lost keep1.txt"
+[ -d "$outside/empty" ] || fail "the empty folder that a link points to was removed"
 [ "$(cat "$outside/sub/keep2.txt" 2>/dev/null)" = keep2 ] || fail "the link's target lost sub/keep2.txt"
 [ "$(cat "$root/outside/keep1.txt" 2>/dev/null)" = keep1 ] || fail "a planted name reached outside/keep1.txt"
 [ "$(cat "$root/outside/more/keep3.txt" 2>/dev/null)" = keep3 ] || fail "a planted name reached outside/more"
@@ -572,15 +613,32 @@ case "$scenario" in
     fi
     guarded_run admin-share '\\localhost\c$\windows\system32' "$drive_c/windows/system32"
     ;;
+  force-swap)
+    [ -n "$swap_pid" ] && wait "$swap_pid"
+    swap=$(cat "$work/swap" 2>/dev/null || true)
+    [[ "$swap" == swapped* ]] || fail "no swap during the walk: $swap"
+    for i in $(seq 1 20); do
+      [ "$(cat "$outside/victim/v$i.txt" 2>/dev/null)" = "victim $i" ] || fail "the folder outside lost v$i.txt"
+    done
+    [ "$(cat "$outside/victim/inner/w.txt" 2>/dev/null)" = inner ] || fail "the folder outside lost inner/w.txt"
+    for d in "${swap_folders[@]}"; do exists "App/$d" && fail "App/$d is still there"; done
+    for f in "${listed_gone[@]}"; do exists "$f" && fail "$f is still there"; done
+    check_step_sections removed
+    expect_exit victim 4
+    victim_pid=""
+    check_temp_cleaned_up
+    ;;
   silent | blank-temp | readonly-script | planted-copies | interactive | batch-folder | \
     batch-folder-shown | dangling-batch)
     for f in "${listed_gone[@]}"; do exists "$f" && fail "$f is still there"; done
     check_step_sections removed
-    # Wine cannot remove a folder link through any Windows call (Windows removes the link itself):
-    # the link and the folders that hold it may stay, nothing else of the installation folder.
+    # Wine 8 opens a folder link as its target, even when asked for the link itself (Windows opens
+    # the link and removes it): the link and the folders that hold it stay, nothing else of the
+    # installation folder.
     if [ -e "$root/App" ]; then
       left=$(cd "$root/App" && find . -mindepth 1 | sort | tr '\n' ' ')
-      [ "$left" = "./Data ./Data/link " ] || fail "the installation folder still holds: $left"
+      [ "$left" = "./Data ./Data/emptylink ./Data/link " ] ||
+        fail "the installation folder still holds: $left"
     fi
     expect_exit victim 4
     victim_pid=""

@@ -227,6 +227,103 @@ TEST_F(PortOnThePlatform, NamesThatThePathRulesWouldChangeGoWithTheirTree) {
   }
 }
 
+// What the walk relies on in a handle: it holds the object it was opened on (a rename keeps its ID,
+// and a folder held without delete sharing cannot be renamed), the listing through it gives the
+// IDs that the entries' own handles give, zero attributes change nothing, a read-only file cannot
+// be marked for deletion, and a file with two names says so.
+TEST_F(PortOnThePlatform, AHandleHoldsTheObjectItWasOpenedOn) {
+  constexpr std::uint32_t kFolderAccess =
+      FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | DELETE | SYNCHRONIZE;
+  constexpr std::uint32_t kEntryAccess = FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | DELETE;
+  constexpr std::uint32_t kAsItself = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS;
+  const std::string tree = folder_ + "\\tree";
+  ASSERT_TRUE(::CreateDirectoryA(tree.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA((tree + "\\sub").c_str(), nullptr));
+  ASSERT_TRUE(system_.CreateFileAndWriteA(tree + "\\a.txt", "a"));
+  ASSERT_TRUE(::CreateHardLinkA((folder_ + "\\other name.txt").c_str(), (tree + "\\a.txt").c_str(),
+                                nullptr));
+  ASSERT_TRUE(::SetFileAttributesA((tree + "\\a.txt").c_str(), 0x21));
+
+  const auto folder = system_.CreateFileW(Wide(tree), kFolderAccess, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                          OPEN_EXISTING, kAsItself);
+  ASSERT_NE(folder, kInvalidHandleValue);
+  uninstaller::FileInformation held;
+  ASSERT_TRUE(system_.GetFileInformationByHandle(folder, held));
+  EXPECT_EQ(held.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT),
+            static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+  std::map<std::u16string, std::uint64_t> listed;
+  std::vector<uninstaller::FileIdBothDirInfo> entries;
+  for (bool restart = true; system_.GetFileInformationByHandleEx(folder, restart, entries);
+       restart = false) {
+    for (const auto& entry : entries) listed[entry.FileName] = entry.FileId;
+  }
+  EXPECT_EQ(system_.GetLastError(), static_cast<std::uint32_t>(ERROR_NO_MORE_FILES));
+  ASSERT_EQ(listed.size(), 4u);  // ".", "..", "a.txt", "sub"
+
+  const auto sub = system_.CreateFileW(Wide(tree + "\\sub"), kFolderAccess,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, kAsItself);
+  ASSERT_NE(sub, kInvalidHandleValue);
+  EXPECT_FALSE(::MoveFileA((tree + "\\sub").c_str(), (tree + "\\moved").c_str()))
+      << "held without delete sharing";
+  system_.CloseHandle(sub);
+  ASSERT_TRUE(::MoveFileA((tree + "\\sub").c_str(), (tree + "\\moved").c_str()));
+  const auto moved = system_.CreateFileW(Wide(tree + "\\moved"), kFolderAccess,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, kAsItself);
+  ASSERT_TRUE(system_.GetFileInformationByHandle(moved, held));
+  EXPECT_EQ(held.fileIndex, listed[u"sub"]);
+  system_.CloseHandle(moved);
+
+  const auto file = system_.CreateFileW(Wide(tree + "\\a.txt"), kEntryAccess,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        OPEN_EXISTING, kAsItself);
+  ASSERT_TRUE(system_.GetFileInformationByHandle(file, held));
+  EXPECT_EQ(held.fileIndex, listed[u"a.txt"]);
+  EXPECT_EQ(held.nNumberOfLinks, 2u);
+  // The cheaper queries give the same.
+  uninstaller::FileInternalInformation internal;
+  ASSERT_TRUE(system_.NtQueryInformationFile(file, internal));
+  EXPECT_EQ(internal.IndexNumber, listed[u"a.txt"]);
+  uninstaller::FileBasicInfo basic;
+  ASSERT_TRUE(system_.GetFileInformationByHandleEx(file, basic));
+  EXPECT_EQ(basic.FileAttributes, 0x21u);
+  uninstaller::FileStandardInfo standard;
+  ASSERT_TRUE(system_.GetFileInformationByHandleEx(file, standard));
+  EXPECT_EQ(standard.NumberOfLinks, 2u);
+  EXPECT_TRUE(system_.SetFileInformationByHandle(file, uninstaller::FileBasicInfo{0}));
+  EXPECT_EQ(::GetFileAttributesA((tree + "\\a.txt").c_str()), 0x21u);
+  EXPECT_FALSE(system_.SetFileInformationByHandle(file, uninstaller::FileDispositionInfo{true}));
+  EXPECT_TRUE(system_.SetFileInformationByHandle(file, uninstaller::FileBasicInfo{0x20}));
+  EXPECT_TRUE(system_.SetFileInformationByHandle(file, uninstaller::FileDispositionInfo{true}));
+  system_.CloseHandle(file);
+  EXPECT_EQ(::GetFileAttributesA((tree + "\\a.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(::GetFileAttributesA((folder_ + "\\other name.txt").c_str()), 0x20u)
+      << "attributes belong to the file, not to one of its names";
+  system_.CloseHandle(folder);
+}
+
+// Attributes belong to the file: a file in the tree that has another name outside keeps them for
+// that name, read-only or not.
+TEST_F(PortOnThePlatform, AFileWithAnotherNameOutsideTheTreeKeepsItsAttributesThere) {
+  for (const DWORD attributes : {0x27u, 0x22u}) {
+    SCOPED_TRACE(attributes);
+    const std::string tree = folder_ + "\\tree";
+    const std::string outside = folder_ + "\\outside.txt";
+    ASSERT_TRUE(::CreateDirectoryA(tree.c_str(), nullptr));
+    ASSERT_TRUE(system_.CreateFileAndWriteA(outside, "kept"));
+    ASSERT_TRUE(::CreateHardLinkA((tree + "\\alias.txt").c_str(), outside.c_str(), nullptr));
+    ASSERT_TRUE(system_.CreateFileAndWriteA(tree + "\\own.txt", "own"));
+    ASSERT_TRUE(::SetFileAttributesA(outside.c_str(), attributes));
+
+    uninstaller::DeleteFolderTree(system_, tree);
+
+    EXPECT_EQ(::GetFileAttributesA(tree.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(::GetFileAttributesA(outside.c_str()), attributes);
+    EXPECT_EQ(ReadAll(outside), "kept");
+    ::SetFileAttributesA(outside.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA(outside.c_str());
+  }
+}
+
 TEST_F(PortOnThePlatform, ShortNamesAreMadeLongOnlyForPathsThatExist) {
   const std::string longFolder = folder_ + "\\a long folder name";
   ASSERT_TRUE(::CreateDirectoryA(longFolder.c_str(), nullptr));
