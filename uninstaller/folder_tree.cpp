@@ -242,7 +242,7 @@ std::string AsItStands(const std::string& folder) {
 
 }  // namespace
 
-void DeleteFolderTree(System& system, const std::string& folder) {
+void DeleteFolderTree(System& system, const std::string& folder, const FileIdentity* checked) {
   // Converted once: below it every path is made of real names only, each taken as it stands.
   const std::u16string wide = system.MultiByteToWideChar(kAnsiCodePage, AsItStands(folder));
   OpenEntry top = OpenAsItself(system, wide, true);
@@ -259,6 +259,15 @@ void DeleteFolderTree(System& system, const std::string& folder) {
   if ((attributes & kAttributeDirectory) == 0 ||
       (named != kInvalidFileAttributes && (named & kAttributeReparsePoint) != 0)) {
     return;
+  }
+  if (checked != nullptr) {
+    FileInformation information;
+    bool known = false;
+    Guarded([&] { known = system.GetFileInformationByHandle(top.get(), information); });
+    if (!known ||
+        !(FileIdentity{information.dwVolumeSerialNumber, information.fileIndex} == *checked)) {
+      return;
+    }
   }
   DeleteTree(system, wide, std::move(top), attributes);
 }

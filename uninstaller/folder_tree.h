@@ -18,8 +18,11 @@ namespace uninstaller {
 // through its handle, only when the handle holds the very entry listed (same file ID, same kind):
 // whatever another program put under its name meanwhile is left alone. A link (to a folder or a
 // file) is deleted as a link and never entered, and so is `folder` itself when it is one. A file
-// with other names keeps its attributes for them.
-void DeleteFolderTree(System& system, const std::string& folder);
+// with other names keeps its attributes for them. With `checked` given, `folder` is deleted only
+// when it opens as that very folder: the one that was checked, not another that the same path
+// leads to by now through a link put in place of a folder above it.
+void DeleteFolderTree(System& system, const std::string& folder,
+                      const FileIdentity* checked = nullptr);
 
 // Removes `folder` when it is empty. Windows refuses to remove a read-only folder: such a folder
 // (not a link) loses that attribute for the removal and gets it back when it stays. `attributes`

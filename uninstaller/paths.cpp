@@ -92,13 +92,9 @@ constexpr std::uint32_t kVolumeNameNone = 0x4;
 
 // A folder as the file system knows it, whatever name led to it.
 struct FolderIdentity {
-  std::uint32_t volumeSerial = 0;
-  std::uint64_t fileIndex = 0;
+  FileIdentity id;
   bool volumeRoot = false;
   std::string path;  // its own path, links resolved ("C:\...", "\\server\share\..."); may be empty
-  bool operator==(const FolderIdentity& other) const {
-    return volumeSerial == other.volumeSerial && fileIndex == other.fileIndex;
-  }
 };
 
 // The folder that `path` leads to, every link on the way followed (one in a parent, or the path
@@ -121,7 +117,7 @@ std::optional<FolderIdentity> IdentityOf(System& system, const std::string& path
     } else if (ownPath.rfind("\\\\?\\", 0) == 0) {
       ownPath = ownPath.substr(4);
     }
-    identity = FolderIdentity{information.dwVolumeSerialNumber, information.fileIndex,
+    identity = FolderIdentity{{information.dwVolumeSerialNumber, information.fileIndex},
                               finalPath.empty() || finalPath == "\\", ownPath};
   }
   system.CloseHandle(folder);
@@ -132,7 +128,7 @@ std::optional<FolderIdentity> IdentityOf(System& system, const std::string& path
 bool IsSameOrAboveByIdentity(System& system, const FolderIdentity& folder, std::string path) {
   for (;;) {
     const std::optional<FolderIdentity> below = IdentityOf(system, path);
-    if (below && *below == folder) return true;
+    if (below && below->id == folder.id) return true;
     const std::string parent = WithoutTrailingBackslash(ExtractFilePath(path));
     if (IsRootPath(path) || parent.empty() || parent.size() >= path.size()) return false;
     path = parent;
@@ -158,7 +154,7 @@ bool HoldsOwnFolderByIdentity(System& system, const FolderIdentity& folder,
 }  // namespace
 
 std::string FolderToDeleteWhole(System& system, const std::string& folder,
-                                const std::string& tempDir) {
+                                const std::string& tempDir, FileIdentity* identity) {
   if (!IsFullyQualifiedPath(folder)) return {};
   const std::string resolved = ResolvedPath(system, folder);
   if (resolved.empty() || IsRootPath(resolved)) return {};
@@ -175,10 +171,11 @@ std::string FolderToDeleteWhole(System& system, const std::string& folder,
   // Another name of the same folder (another drive letter, a share, a link in a parent) passes
   // the comparison of paths: the folders themselves are compared too. What cannot be opened
   // cannot be compared, and stays.
-  const std::optional<FolderIdentity> identity = IdentityOf(system, resolved);
-  if (!identity || identity->volumeRoot || HoldsOwnFolderByIdentity(system, *identity, own)) {
+  const std::optional<FolderIdentity> checked = IdentityOf(system, resolved);
+  if (!checked || checked->volumeRoot || HoldsOwnFolderByIdentity(system, *checked, own)) {
     return {};
   }
+  if (identity != nullptr) *identity = checked->id;
   return resolved;
 }
 

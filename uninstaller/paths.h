@@ -39,9 +39,10 @@ bool IsFullyQualifiedPath(std::string_view path);
 // the Windows folder or `tempDir` (the temporary folder), or a folder that holds one of them,
 // compared both by path and by identity (volume serial and file ID, links followed), so that no
 // other name of the same folder passes; a volume's root by any name; a folder that cannot be
-// opened.
+// opened. `identity`, when given, receives the identity of the folder that was checked, for the
+// removal to delete that folder and no other that the path may lead to by then.
 std::string FolderToDeleteWhole(System& system, const std::string& folder,
-                                const std::string& tempDir);
+                                const std::string& tempDir, FileIdentity* identity = nullptr);
 
 // The path names an existing file; a folder does not count.
 bool FileExists(System& system, const std::string& path);

@@ -107,6 +107,15 @@ struct FileInformation {
   std::uint32_t nNumberOfLinks = 0;
 };
 
+// A file or folder as the file system knows it, whatever name leads to it.
+struct FileIdentity {
+  std::uint32_t volumeSerial = 0;
+  std::uint64_t fileIndex = 0;
+  bool operator==(const FileIdentity& other) const {
+    return volumeSerial == other.volumeSerial && fileIndex == other.fileIndex;
+  }
+};
+
 // SetFileInformationByHandle of one information class each.
 struct FileDispositionInfo { bool DeleteFile = false; };
 struct FileBasicInfo { std::uint32_t FileAttributes = 0; };  // times left unchanged (zero)

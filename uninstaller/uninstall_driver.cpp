@@ -100,9 +100,12 @@ void ForceRemoval(System& system, UninstallerState& state) {
   for (const char* key : {"InstallDir", "ProgramGroupDir"}) {
     // Neither a root nor the system's own folders, however the script writes them and whichever
     // name leads to them; the folder checked is the one deleted, by its resolved path.
+    FileIdentity checked;
     const std::string folder = FolderToDeleteWhole(
-        system, state.ScriptIni->ReadString(kGeneral, key, ""), state.TempDir);
-    if (!folder.empty() && DirectoryExists(system, folder)) DeleteFolderTree(system, folder);
+        system, state.ScriptIni->ReadString(kGeneral, key, ""), state.TempDir, &checked);
+    if (!folder.empty() && DirectoryExists(system, folder)) {
+      DeleteFolderTree(system, folder, &checked);
+    }
   }
 }
 

@@ -607,6 +607,30 @@ TEST_F(DriverTest, ForceRemovalNeverDeletesAProtectedFolderOrAVolumesRootByAnoth
   }
 }
 
+TEST_F(DriverTest, ForceRemovalDeletesOnlyTheFolderThatItChecked) {
+  // Between the check and the removal another program puts a link in place of a folder above the
+  // installation folder: the same path then leads to another folder, which must stay.
+  fake::FakeSystem system;
+  system.AddFile(kScriptCopy,
+                 "[General]\r\nUninstallForce=1\r\nInstallDir=C:\\Shared\\bob\\App\r\n");
+  system.AddFile("C:\\Shared\\bob\\App\\app.dat");
+  system.AddFile("C:\\Victim\\App\\precious.txt");
+  bool swapped = false;
+  system.beforeCreateFile = [&](const std::string& path) {
+    // The removal opens the folder by its Unicode name; the check by its ANSI one.
+    if (swapped || path.rfind("\\\\?\\", 0) != 0) return;
+    swapped = system.Rename("C:\\Shared\\bob", "C:\\Shared\\bob.old");
+    system.links["C:\\Shared\\bob"] = "C:\\Victim";
+  };
+  UninstallerState state;
+  state.TempDir = "C:\\Temp\\";
+  RunUninstall(system, state, ShippedStepTable());
+  ASSERT_TRUE(swapped);
+  EXPECT_TRUE(system.HasFile("C:\\Victim\\App\\precious.txt"));
+  EXPECT_TRUE(system.HasFile("C:\\Shared\\bob.old\\App\\app.dat"));
+  EXPECT_EQ(system.fileHandlesHeld, 0);
+}
+
 TEST_F(DriverTest, ForceRemovalDeletesTheFolderThatThePathResolvesTo) {
   const char* const allowed[] = {"C:\\Inst\\Sub\\..", "C:/Inst/", "C:\\Windows\\..\\Inst"};
   for (const char* folder : allowed) {
