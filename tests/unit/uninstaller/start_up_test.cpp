@@ -29,6 +29,18 @@ std::optional<std::uint32_t> Create(fake::FakeSystem& system, UninstallerState& 
   }
 }
 
+// The exit code, or nothing when the window's activation returned: as the program goes on, the
+// activation follows a create handler that returns.
+std::optional<std::uint32_t> CreateAndActivate(fake::FakeSystem& system, UninstallerState& state) {
+  try {
+    FormCreate(system, state);
+    FormActivate(system, state);
+    return std::nullopt;
+  } catch (const fake::ProcessExit& exit) {
+    return exit.code;
+  }
+}
+
 // The copy that the first stage starts: its create handler runs while the first stage waits for
 // it, after `waitsBefore` waits, as the system runs a started program meanwhile. It then holds its
 // files and goes on running, or ends.
@@ -66,6 +78,12 @@ void RunTheCopyWhenStarted(fake::FakeSystem& system, StartedCopy& copy) {
 std::string Describe(const fake::FakeSystem::Box& box) {
   return box.caption + "|" + box.text + "|" + std::to_string(box.type) +
          (box.owner == BoxOwner::None ? "" : "|owned");
+}
+
+std::vector<std::string> BoxesShown(const fake::FakeSystem& system) {
+  std::vector<std::string> boxes;
+  for (const auto& box : system.boxes) boxes.push_back(Describe(box));
+  return boxes;
 }
 
 struct CreateCase {
@@ -148,9 +166,7 @@ TEST(FormCreate, DecidesStageSilenceRightsAndConfirmation) {
     EXPECT_EQ(state.IsSilent, c.silent);
     EXPECT_EQ(state.IsAdminUser, c.admin);
     EXPECT_EQ(state.ScriptIni, nullptr);
-    std::vector<std::string> boxes;
-    for (const auto& box : system.boxes) boxes.push_back(Describe(box));
-    EXPECT_EQ(boxes, c.boxes);
+    EXPECT_EQ(BoxesShown(system), c.boxes);
 
     if (c.startedWith) {
       EXPECT_EQ(state.SourceDir, "C:\\App\\");
@@ -543,18 +559,8 @@ TEST(FormCreate, EitherStageStopsWhenTheTemporaryFolderCannotBeFound) {
     system.memberRids = {544};
     system.tempPathFails = true;
     UninstallerState state;
-    // As the program goes on: the window's activation follows a create handler that returns.
-    std::optional<std::uint32_t> exitCode;
-    try {
-      FormCreate(system, state);
-      FormActivate(system, state);
-    } catch (const fake::ProcessExit& exit) {
-      exitCode = exit.code;
-    }
-    EXPECT_EQ(exitCode, 1u);
-    std::vector<std::string> boxes;
-    for (const auto& b : system.boxes) boxes.push_back(Describe(b));
-    EXPECT_EQ(boxes, row.boxes);
+    EXPECT_EQ(CreateAndActivate(system, state), 1u);
+    EXPECT_EQ(BoxesShown(system), row.boxes);
     EXPECT_TRUE(system.CallsStartingWith({"WriteFile"}).empty());
     EXPECT_TRUE(system.started.empty());
     EXPECT_EQ(system.files["C:\\App\\x.txt"], "kept") << "a planted script was used";
@@ -611,17 +617,8 @@ TEST(FormCreate, SecondStageWorksFromNothingButPlainFilesUnderItsCopiesNames) {
       system.AddFolder(kScriptCopy);
     }
     UninstallerState state;
-    std::optional<std::uint32_t> exitCode;
-    try {
-      FormCreate(system, state);
-      FormActivate(system, state);
-    } catch (const fake::ProcessExit& exit) {
-      exitCode = exit.code;
-    }
-    EXPECT_EQ(exitCode, 1u);
-    std::vector<std::string> boxes;
-    for (const auto& box : system.boxes) boxes.push_back(Describe(box));
-    EXPECT_EQ(boxes, row.boxes);
+    EXPECT_EQ(CreateAndActivate(system, state), 1u);
+    EXPECT_EQ(BoxesShown(system), row.boxes);
     EXPECT_EQ(system.files["C:\\App\\x.txt"], "kept");
   }
 }
@@ -702,9 +699,7 @@ TEST_F(FormActivateTest, ABatchFileThatCannotBeCreatedIsReportedUnlessSilentAndL
       exitCode = exit.code;
     }
     EXPECT_EQ(exitCode, row.exitCode);
-    std::vector<std::string> boxes;
-    for (const auto& box : system.boxes) boxes.push_back(Describe(box));
-    EXPECT_EQ(boxes, row.boxes);
+    EXPECT_EQ(BoxesShown(system), row.boxes);
     EXPECT_FALSE(system.windowClosed);
     EXPECT_TRUE(system.processStarts.empty());
     EXPECT_EQ(system.files[kCopy], "program") << "the copies stay";
