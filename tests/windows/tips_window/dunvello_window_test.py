@@ -797,10 +797,9 @@ class Run:
         got = wait(len(expected), what)
         check(got == expected, f"{what}: {got}, expected {expected}")
 
-    def scenario_input(self):
-        """The keyboard alone reaches every tab; a double-click is one click on a picture or a label
-        and two on the button."""
-        self.register_recorder()
+    def start_and_settle(self):
+        """Starts the server and the program and waits for the two start-up requests; the screen,
+        those requests and the checks of what the window shows."""
         self.start_server()
         self.start_program()
         info = self.window()
@@ -811,6 +810,13 @@ class Run:
               f"start-up requests {self.requests()}")
         checks = Checks(self.args.pictures, self.system_colour(15),
                         {i: self.system_colour(i) for i in TEXT_COLOURS}, drawn=self.drawn)
+        return screen, requests, checks
+
+    def scenario_input(self):
+        """The keyboard alone reaches every tab; a double-click is one click on a picture or a label
+        and two on the button."""
+        self.register_recorder()
+        screen, requests, checks = self.start_and_settle()
         app_workspace = self.system_colour(12)
         self.expect_tab(screen, checks, 0, app_workspace)
 
@@ -885,22 +891,14 @@ class Run:
         """The window gives the keyboard focus back to the control that had it when it is activated
         again: by a click on its caption bar, by the closing of the window that was active, and by
         a restore after a minimise. Each time Space then clicks the button once."""
-        self.start_server()
-        self.start_program()
-        info = self.window()
-        screen = Screen(self.wine, self.work, (int(info["client_x"]), int(info["client_y"])))
-        screen.park()
-        requests = [self.request(self.site, "/cycling/"), self.request(self.scores, "/soft/")]
-        check(self.wait_requests(2, "the start-up requests") == requests,
-              f"start-up requests {self.requests()}")
-        checks = Checks(self.args.pictures, self.system_colour(15),
-                        {i: self.system_colour(i) for i in TEXT_COLOURS}, drawn=self.drawn)
+        screen, requests, checks = self.start_and_settle()
         screen.click(*centre(header_rect(4)))
         self.expect_tab(screen, checks, 4, self.system_colour(12))
         self.expect_focus(XTAB1, "after a click on header 4")
         self.walk_focus(screen, "Tab", STOPS_ON_TAB[4], "to the button")
         button = STOPS_ON_TAB[4][-1]
         # On the middle of the caption bar, clear of the icon and the caption buttons.
+        info = self.window()
         caption = (int(info["window_x"]) + 400,
                    (int(info["window_y"]) + int(info["client_y"])) // 2)
 
