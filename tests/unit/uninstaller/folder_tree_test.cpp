@@ -384,22 +384,23 @@ TEST(RemoveEmptyFolder, AFolderSwappedForALinkLeavesTheLinksTargetAsItWas) {
   }
 }
 
-// Where a link cannot be opened as itself (Wine 8 gives its target), a folder link named stays and
-// so does its target, empty or not, read-only or not.
-TEST(RemoveEmptyFolder, ALinkThatOpensAsItsTargetStaysAndSoDoesItsTarget) {
-  for (const std::uint32_t target : {0x10u, 0x11u}) {
-    SCOPED_TRACE(target);
-    fake::FakeSystem system;
-    system.linksOpenAsTargets = true;
-    system.AddFolder("C:\\Shared", target);
-    system.links["C:\\App\\Group"] = "C:\\Shared";
+// A folder link named goes as a link where it can be opened as itself; where it cannot (Wine 8
+// gives its target) it stays. Its target stays either way, empty or not, read-only or not.
+TEST(RemoveEmptyFolder, AFolderLinkGoesAsALinkOrStaysAndItsTargetStays) {
+  for (const bool wine : {false, true})
+    for (const std::uint32_t target : {0x10u, 0x11u}) {
+      SCOPED_TRACE(std::to_string(target) + (wine ? ", links opened as Wine 8 opens them" : ""));
+      fake::FakeSystem system;
+      system.linksOpenAsTargets = wine;
+      system.AddFolder("C:\\Shared", target);
+      system.links["C:\\App\\Group"] = "C:\\Shared";
 
-    RemoveEmptyFolder(system, "C:\\App\\Group");
+      RemoveEmptyFolder(system, "C:\\App\\Group");
 
-    EXPECT_EQ(system.GetFileAttributesA("C:\\Shared"), target);
-    EXPECT_TRUE(system.links.count("C:\\App\\Group"));
-    EXPECT_EQ(system.fileHandlesHeld, 0);
-  }
+      EXPECT_EQ(system.GetFileAttributesA("C:\\Shared"), target);
+      EXPECT_EQ(system.links.count("C:\\App\\Group"), wine ? 1u : 0u);
+      EXPECT_EQ(system.fileHandlesHeld, 0);
+    }
 }
 
 // A chain of folders C:\Deep\d\d\...\d, each holding a file "f" and the next folder. Names, IDs
