@@ -23,20 +23,6 @@ void Guarded(Step step) {
   }
 }
 
-// Removes an empty folder by its name; see RemoveEmptyFolder.
-void RemoveFolder(System& system, const std::string& folder, std::uint32_t attributes) {
-  if (system.RemoveDirectoryA(folder)) return;
-  // A link's attributes are never touched: set through its name they would be its target's.
-  if (attributes == kInvalidFileAttributes || (attributes & kAttributeReadOnly) == 0 ||
-      (attributes & kAttributeReparsePoint) != 0) {
-    return;
-  }
-  const std::uint32_t kept = attributes & kSettableAttributes;
-  const std::uint32_t writable = kept & ~kAttributeReadOnly;
-  if (!system.SetFileAttributesA(folder, writable != 0 ? writable : kAttributeNormal)) return;
-  if (!system.RemoveDirectoryA(folder)) system.SetFileAttributesA(folder, kept);
-}
-
 // Access rights, sharing, creation and flags of CreateFileW.
 constexpr std::uint32_t kListDirectory = 0x1;
 constexpr std::uint32_t kReadAttributes = 0x80;
@@ -272,8 +258,27 @@ void DeleteFolderTree(System& system, const std::string& folder, const FileIdent
   DeleteTree(system, wide, std::move(top), attributes);
 }
 
-void RemoveEmptyFolder(System& system, const std::string& folder, std::uint32_t attributes) {
-  RemoveFolder(system, folder, attributes);
+void RemoveEmptyFolder(System& system, const std::string& folder) {
+  // The name as the ANSI functions read it; not walked, so others may still rename the folder: the
+  // handle holds it all the same.
+  const std::u16string wide = system.MultiByteToWideChar(kAnsiCodePage, folder);
+  const OpenEntry entry = OpenAsItself(system, wide, false);
+  std::uint32_t attributes = 0;
+  if (!entry.valid() || !AttributesOf(system, entry, attributes) ||
+      (attributes & kAttributeDirectory) == 0) {
+    return;
+  }
+  if ((attributes & kAttributeReparsePoint) != 0) {
+    MarkForDeletion(system, entry);  // the link alone, and never a read-only one
+    return;
+  }
+  // A name that reports a link while its handle holds a plain folder names a link that could not
+  // be opened as itself (Wine opens the target): nothing is removed through it.
+  std::uint32_t named = kInvalidFileAttributes;
+  Guarded([&] { named = system.GetFileAttributesW(wide); });
+  if (named != kInvalidFileAttributes && (named & kAttributeReparsePoint) != 0) return;
+  // Only an empty folder can be marked: a full one stays, and gets back its read-only attribute.
+  DeleteKeepingReadOnly(system, entry, attributes);
 }
 
 }  // namespace uninstaller

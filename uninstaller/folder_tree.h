@@ -24,9 +24,12 @@ namespace uninstaller {
 void DeleteFolderTree(System& system, const std::string& folder,
                       const FileIdentity* checked = nullptr);
 
-// Removes `folder` when it is empty. Windows refuses to remove a read-only folder: such a folder
-// (not a link) loses that attribute for the removal and gets it back when it stays. `attributes`
-// are the folder's own, as the system reported them.
-void RemoveEmptyFolder(System& system, const std::string& folder, std::uint32_t attributes);
+// Removes `folder` (ANSI text, read as the ANSI file functions read it) when it is empty. It is
+// opened as itself and everything is decided from and done through that handle, so that a link put
+// in its place meanwhile is never followed. A folder link is removed as a link (unless read-only),
+// never entered; where it cannot be opened as itself (Wine opens its target) it stays. Windows
+// refuses to remove a read-only folder: such a folder loses that attribute for the removal and gets
+// it back when it stays.
+void RemoveEmptyFolder(System& system, const std::string& folder);
 
 }  // namespace uninstaller

@@ -178,7 +178,7 @@ void RemoveFolderEntry(System& system, UninstallerState&, const std::string& ent
   // Only an empty folder goes.
   const std::uint32_t attributes = system.GetFileAttributesA(entry);
   if (attributes != kInvalidFileAttributes && (attributes & kAttributeDirectory) != 0) {
-    RemoveEmptyFolder(system, entry, attributes);
+    RemoveEmptyFolder(system, entry);
   }
   system.ProcessMessages();
   system.Sleep(kFolderSleepMs);

@@ -470,16 +470,19 @@ std::uint32_t FakeSystem::GetFileAttributesA(const std::string& path) {
 
 bool FakeSystem::SetFileAttributesA(const std::string& path, std::uint32_t attributes) {
   calls.push_back("SetFileAttributesA " + path + " " + std::to_string(attributes));
+  BeforeFileChange();
   return SetAttributes(Utf8FromAnsi(path), attributes);
 }
 
 bool FakeSystem::DeleteFileA(const std::string& path) {
   calls.push_back("DeleteFileA " + path);
+  BeforeFileChange();
   return Delete(Utf8FromAnsi(path));
 }
 
 bool FakeSystem::RemoveDirectoryA(const std::string& path) {
   calls.push_back("RemoveDirectoryA " + path);
+  BeforeFileChange();
   return RemoveFolder(Utf8FromAnsi(path));
 }
 
@@ -541,8 +544,15 @@ bool FakeSystem::Delete(const std::string& path) {
   return true;
 }
 
+void FakeSystem::BeforeFileChange() {
+  if (beforeFileChange) beforeFileChange(std::string(calls.back()));
+}
+
 bool FakeSystem::RemoveFolder(const std::string& path) {
-  const std::string real = Resolve(path);
+  std::string real = Resolve(path);
+  for (int hops = 0; linksOpenAsTargets && hops < 32 && links.count(real) != 0; ++hops) {
+    real = Resolve(links.at(real));
+  }
   if (deletePending_.count(real) || HeldWithoutDeleteSharing(real)) {
     lastError_ = deletePending_.count(real) ? kErrorAccessDenied : kErrorSharingViolation;
     return false;
@@ -579,16 +589,19 @@ std::uint32_t FakeSystem::GetFileAttributesW(const std::u16string& path) {
 
 bool FakeSystem::SetFileAttributesW(const std::u16string& path, std::uint32_t attributes) {
   calls.push_back("SetFileAttributesW " + Utf8FromWide(path) + " " + std::to_string(attributes));
+  BeforeFileChange();
   return SetAttributes(Utf8FromWide(path), attributes);
 }
 
 bool FakeSystem::DeleteFileW(const std::u16string& path) {
   calls.push_back("DeleteFileW " + Utf8FromWide(path));
+  BeforeFileChange();
   return Delete(Utf8FromWide(path));
 }
 
 bool FakeSystem::RemoveDirectoryW(const std::u16string& path) {
   calls.push_back("RemoveDirectoryW " + Utf8FromWide(path));
+  BeforeFileChange();
   return RemoveFolder(Utf8FromWide(path));
 }
 
@@ -951,6 +964,7 @@ bool FakeSystem::SetFileInformationByHandle(uninstaller::KernelHandle file,
                                             const uninstaller::FileDispositionInfo& info) {
   calls.push_back("SetFileInformationByHandle " + NameOf(file) + " FileDispositionInfo " +
                   (info.DeleteFile ? "1" : "0"));
+  BeforeFileChange();
   const auto it = openFiles_.find(file);
   auto fail = [this](std::uint32_t error) {
     lastError_ = error;
@@ -989,6 +1003,7 @@ bool FakeSystem::SetFileInformationByHandle(uninstaller::KernelHandle file,
                                             const uninstaller::FileBasicInfo& info) {
   calls.push_back("SetFileInformationByHandle " + NameOf(file) + " FileBasicInfo " +
                   std::to_string(info.FileAttributes));
+  BeforeFileChange();
   const auto it = openFiles_.find(file);
   if (it == openFiles_.end()) {
     lastError_ = 6;

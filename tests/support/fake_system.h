@@ -72,8 +72,13 @@ class FakeSystem : public uninstaller::System {
   // Runs at the start of every CreateFileW and CreateFileA, with the path as given: a test changes
   // the tree there, as another program would while the uninstaller works.
   std::function<void(const std::string& path)> beforeCreateFile;
+  // Runs at the start of every SetFileAttributes, DeleteFile, RemoveDirectory and
+  // SetFileInformationByHandle, with the line the call logs: another program at work between the
+  // uninstaller's look at an entry and its change to it.
+  std::function<void(const std::string& call)> beforeFileChange;
   // Wine 8's rule instead of Windows's: a link opened with FILE_FLAG_OPEN_REPARSE_POINT gives its
-  // target, as without it, and a listing gives a link the ID of its target.
+  // target, as without it, a listing gives a link the ID of its target, and RemoveDirectory on a
+  // folder link removes its target when that is empty.
   bool linksOpenAsTargets = false;
   // What one GetFileInformationByHandleEx listing call gives at most.
   std::size_t entriesPerListing = 4;
@@ -467,6 +472,8 @@ class FakeSystem : public uninstaller::System {
   bool SetAttributes(const std::string& path, std::uint32_t attributes);
   bool Delete(const std::string& path);
   bool RemoveFolder(const std::string& path);
+  // Runs beforeFileChange with the call just logged.
+  void BeforeFileChange();
 
   // A link's own attributes; whether the path names a link (folder or file).
   std::uint32_t LinkAttributes(const std::string& key) const;

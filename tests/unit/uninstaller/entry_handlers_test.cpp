@@ -66,7 +66,7 @@ TEST(AllEntryHandlers, AWholeRunRemovesWhatEachSectionListsInTheStepsOrder) {
                                              "UnRegisterTypeLib",
                                              "WritePrivateProfileStringA Settings",
                                              "DeleteFileA",
-                                             "RemoveDirectoryA",
+                                             "SetFileInformationByHandle",
                                              "ShellExecuteA",
                                              "WriteFile"};
   const std::vector<std::string> order = system.CallsStartingWith(prefixes);
@@ -86,7 +86,7 @@ TEST(AllEntryHandlers, AWholeRunRemovesWhatEachSectionListsInTheStepsOrder) {
                        "DeleteFileA C:\\App\\pre.exe",
                        "DeleteFileA C:\\App\\server.dll",
                        "DeleteFileA C:\\App\\types.tlb",
-                       "RemoveDirectoryA C:\\App",
+                       "SetFileInformationByHandle C:\\App FileDispositionInfo 1",
                        "ShellExecuteA open https://example.invalid/bye",
                        "Wow64RevertWow64FsRedirection 119",
                        "WriteFile C:\\Temp\\QXCommand.bat",

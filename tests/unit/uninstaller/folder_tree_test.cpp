@@ -346,9 +346,61 @@ TEST(RemoveEmptyFolder, AReadOnlyFolderLinkStaysAndItsTargetKeepsItsAttributes) 
   system.AddFolder("C:\\Shared", 0x17);  // read-only, hidden, system: not the link's own
   system.links["C:\\Group"] = "C:\\Shared";
   system.linkAttributes["C:\\Group"] = 0x411;
-  RemoveEmptyFolder(system, "C:\\Group", system.GetFileAttributesA("C:\\Group"));
+  RemoveEmptyFolder(system, "C:\\Group");
   EXPECT_EQ(system.folders.at("C:\\Shared"), 0x17u);
   EXPECT_EQ(system.GetFileAttributesA("C:\\Group"), 0x411u);
+}
+
+// Another program renames the read-only empty folder named and puts a folder link to a read-only
+// empty folder elsewhere in its place, at some moment between the step's look at the name and its
+// last change: nothing of the link's target changes, whatever the moment.
+TEST(RemoveEmptyFolder, AFolderSwappedForALinkLeavesTheLinksTargetAsItWas) {
+  constexpr int kBeforeTheOpen = 0;
+  for (const int change : {kBeforeTheOpen, 1, 2, 3}) {
+    SCOPED_TRACE(change == kBeforeTheOpen ? std::string("swapped before the folder is opened")
+                                          : "swapped before change " + std::to_string(change));
+    fake::FakeSystem system;
+    system.AddFolder("C:\\Victim", 0x11);
+    system.AddFolder("C:\\App\\Empty", 0x11);
+    bool swapped = false;
+    const auto swap = [&] {
+      if (swapped) return;
+      swapped = true;
+      ASSERT_TRUE(system.Rename("C:\\App\\Empty", "C:\\App\\Empty.old"));
+      system.links["C:\\App\\Empty"] = "C:\\Victim";
+    };
+    if (change == kBeforeTheOpen) {
+      system.beforeCreateFile = [&](const std::string&) { swap(); };
+    } else {
+      system.beforeFileChange = [&, changes = 0](const std::string&) mutable {
+        if (++changes == change) swap();
+      };
+    }
+
+    RemoveEmptyFolder(system, "C:\\App\\Empty");
+
+    EXPECT_EQ(system.GetFileAttributesA("C:\\Victim"), 0x11u);
+    EXPECT_EQ(system.fileHandlesHeld, 0);
+  }
+}
+
+// A folder link named goes as a link where it can be opened as itself; where it cannot (Wine 8
+// gives its target) it stays. Its target stays either way, empty or not, read-only or not.
+TEST(RemoveEmptyFolder, AFolderLinkGoesAsALinkOrStaysAndItsTargetStays) {
+  for (const bool wine : {false, true})
+    for (const std::uint32_t target : {0x10u, 0x11u}) {
+      SCOPED_TRACE(std::to_string(target) + (wine ? ", links opened as Wine 8 opens them" : ""));
+      fake::FakeSystem system;
+      system.linksOpenAsTargets = wine;
+      system.AddFolder("C:\\Shared", target);
+      system.links["C:\\App\\Group"] = "C:\\Shared";
+
+      RemoveEmptyFolder(system, "C:\\App\\Group");
+
+      EXPECT_EQ(system.GetFileAttributesA("C:\\Shared"), target);
+      EXPECT_EQ(system.links.count("C:\\App\\Group"), wine ? 1u : 0u);
+      EXPECT_EQ(system.fileHandlesHeld, 0);
+    }
 }
 
 // A chain of folders C:\Deep\d\d\...\d, each holding a file "f" and the next folder. Names, IDs

@@ -90,7 +90,7 @@ TEST_F(DriverTest, RunsTheElevenStepsInOrderAndDirectionWithWhatFollowsEach) {
 
   const std::string pump = "ProcessMessages";
   EXPECT_EQ(Calls({"entry", pump, "SendMessage", "Sleep", "Wow64", "DeleteFile", "RemoveDirectory",
-                   "SetFileInformationByHandle C:\\Inst", "SetProgressBarPosition", "WriteFile",
+                   "SetFileInformationByHandle", "SetProgressBarPosition", "WriteFile",
                    "CreateProcessWithExitPipeA", "CloseMainWindow"}),
             (std::vector<std::string>{
                 "entry RegistryValues RegistryValues-2", "entry RegistryValues RegistryValues-1",
@@ -108,8 +108,8 @@ TEST_F(DriverTest, RunsTheElevenStepsInOrderAndDirectionWithWhatFollowsEach) {
                 "DeleteFileA C:\\App\\f1.txt", "SetProgressBarPosition 0", pump,
                 "DeleteFileA C:\\App\\f2.txt", "SetProgressBarPosition 50", pump,
                 pump, "Sleep 300",
-                "RemoveDirectoryA C:\\App\\Two", pump, "Sleep 10",
-                "RemoveDirectoryA C:\\App\\One", pump, "Sleep 10",
+                "SetFileInformationByHandle C:\\App\\Two FileDispositionInfo 1", pump, "Sleep 10",
+                "SetFileInformationByHandle C:\\App\\One FileDispositionInfo 1", pump, "Sleep 10",
                 pump,
                 "entry ExecAfterUninstall ExecAfterUninstall-1",
                 "entry ExecAfterUninstall ExecAfterUninstall-2", pump,

@@ -258,6 +258,10 @@ mkdir -p "$root/App/Data/link."
 # remove under Wine.
 mkdir -p "$outside/empty"
 ln -s "$outside/empty" "$root/App/Data/emptylink"
+# A folder link that the Folders section names, to another empty folder outside: removed by its
+# name under Wine, it would take that folder with it.
+mkdir -p "$outside/empty-listed"
+ln -s "$outside/empty-listed" "$root/Shared/EmptyLink"
 echo planted >"$root/App/Data/link./inner.txt"
 # Names that an ANSI listing turns into paths out of the installation folder: in App/Data, the
 # full-width file "．．＼．．＼outside＼keep1.txt" and folder "．．＼．．＼outside" read as
@@ -344,6 +348,7 @@ ProgramGroupDir=$group_dir
 1=$win_root\\Shared\\EmptyA
 2=$win_root\\Shared\\EmptyA\\EmptyB
 3=$win_root\\Shared\\NonEmpty
+4=$win_root\\Shared\\EmptyLink
 INI
 fi
 
@@ -497,6 +502,7 @@ staged=(App/app.dat App/readonly.txt App/hidden.dat App/system.dat App/Data/Deep
 
 [ "$(cat "$outside/keep1.txt" 2>/dev/null)" = keep1 ] || fail "the link's target lost keep1.txt"
 [ -d "$outside/empty" ] || fail "the empty folder that a link points to was removed"
+[ -d "$outside/empty-listed" ] || fail "the empty folder that a listed folder link points to was removed"
 [ "$(cat "$outside/sub/keep2.txt" 2>/dev/null)" = keep2 ] || fail "the link's target lost sub/keep2.txt"
 [ "$(cat "$root/outside/keep1.txt" 2>/dev/null)" = keep1 ] || fail "a planted name reached outside/keep1.txt"
 [ "$(cat "$root/outside/more/keep3.txt" 2>/dev/null)" = keep3 ] || fail "a planted name reached outside/more"
