@@ -20,19 +20,13 @@ struct TokenGroupMatch {
   std::uint32_t attributes;
 };
 
-// A Tool Help snapshot or a folder enumeration; kInvalidHandleValue when there is none.
+// A Tool Help snapshot. kInvalidHandleValue (INVALID_HANDLE_VALUE): no snapshot, or no file that
+// CreateFile opened.
 using SnapshotHandle = std::uintptr_t;
-using FindHandle = std::uintptr_t;
 constexpr std::uintptr_t kInvalidHandleValue = ~std::uintptr_t{0};
 
 // What GetFileAttributesA gives for a path that names nothing.
 constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFF;
-
-// The two fields of WIN32_FIND_DATAW that are read.
-struct FindDataW {
-  std::uint32_t dwFileAttributes = 0;
-  std::u16string cFileName;
-};
 
 // The two fields of PROCESSENTRY32 that are read; szExeFile up to its zero, or all 260 characters.
 struct ProcessEntry {
@@ -181,31 +175,19 @@ class System {
 
   // --- Files and folders.
   virtual std::uint32_t GetFileAttributesA(const std::string& path) = 0;
-  virtual bool SetFileAttributesA(const std::string& path, std::uint32_t attributes) = 0;
   virtual bool DeleteFileA(const std::string& path) = 0;
-  virtual bool RemoveDirectoryA(const std::string& path) = 0;
   // GetTempPathA into a buffer of `bufferLength` characters. Returns what the function returns: the
   // length copied, or, when the buffer is too small, the length needed with the ending zero (and
   // `path` is left empty); 0 on failure.
   virtual std::uint32_t GetTempPathA(std::uint32_t bufferLength, std::string& path) = 0;
   // The system folder, without a trailing backslash (GetSystemDirectoryA).
   virtual std::string GetSystemDirectoryA() = 0;
-  // CreateFileA for writing, creating or truncating the file; WriteFile of all `bytes`; CloseHandle.
-  // False when the file cannot be created or written; GetLastError then gives the reason.
-  virtual bool CreateFileAndWriteA(const std::string& path, const std::string& bytes) = 0;
   // The system's text for an error code, without a trailing line break (FormatMessageA).
   virtual std::string FormatMessageA(std::uint32_t error) = 0;
 
   // --- Folder trees, walked by every entry's real (Unicode) name: an ANSI listing gives a name
   // that the code page cannot hold as a look-alike, which may name something else.
   virtual std::uint32_t GetFileAttributesW(const std::u16string& path) = 0;
-  virtual bool SetFileAttributesW(const std::u16string& path, std::uint32_t attributes) = 0;
-  virtual bool DeleteFileW(const std::u16string& path) = 0;
-  virtual bool RemoveDirectoryW(const std::u16string& path) = 0;
-  // The first entry that matches `pattern`, or kInvalidHandleValue.
-  virtual FindHandle FindFirstFileW(const std::u16string& pattern, FindDataW& data) = 0;
-  virtual bool FindNextFileW(FindHandle find, FindDataW& data) = 0;
-  virtual void FindClose(FindHandle find) = 0;
 
   // --- Files and folders through handles: what a handle holds stays the object that was opened,
   // whatever happens to its name meanwhile.

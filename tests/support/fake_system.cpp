@@ -468,22 +468,10 @@ std::uint32_t FakeSystem::GetFileAttributesA(const std::string& path) {
   return Attributes(Utf8FromAnsi(path));
 }
 
-bool FakeSystem::SetFileAttributesA(const std::string& path, std::uint32_t attributes) {
-  calls.push_back("SetFileAttributesA " + path + " " + std::to_string(attributes));
-  BeforeFileChange();
-  return SetAttributes(Utf8FromAnsi(path), attributes);
-}
-
 bool FakeSystem::DeleteFileA(const std::string& path) {
   calls.push_back("DeleteFileA " + path);
   BeforeFileChange();
   return Delete(Utf8FromAnsi(path));
-}
-
-bool FakeSystem::RemoveDirectoryA(const std::string& path) {
-  calls.push_back("RemoveDirectoryA " + path);
-  BeforeFileChange();
-  return RemoveFolder(Utf8FromAnsi(path));
 }
 
 std::uint32_t FakeSystem::Attributes(const std::string& path) {
@@ -498,22 +486,6 @@ std::uint32_t FakeSystem::Attributes(const std::string& path) {
   }
   lastError_ = kErrorFileNotFound;
   return uninstaller::kInvalidFileAttributes;
-}
-
-bool FakeSystem::SetAttributes(const std::string& path, std::uint32_t attributes) {
-  std::string real = Resolve(path);
-  // Through a link's name the attributes of its target are set.
-  for (int hops = 0; hops < 32 && IsLink(real); ++hops) {
-    real = Resolve(links.count(real) ? links.at(real) : fileLinks.at(real));
-  }
-  if (files.count(real)) {
-    SetFileObjectAttributes(real, attributes);
-    return true;
-  }
-  const auto folder = folders.find(real);
-  if (folder == folders.end()) return false;
-  folder->second = (attributes & ~kNormal) | kDirectory;
-  return true;
 }
 
 bool FakeSystem::Delete(const std::string& path) {
@@ -548,100 +520,9 @@ void FakeSystem::BeforeFileChange() {
   if (beforeFileChange) beforeFileChange(std::string(calls.back()));
 }
 
-bool FakeSystem::RemoveFolder(const std::string& path) {
-  std::string real = Resolve(path);
-  for (int hops = 0; linksOpenAsTargets && hops < 32 && links.count(real) != 0; ++hops) {
-    real = Resolve(links.at(real));
-  }
-  if (deletePending_.count(real) || HeldWithoutDeleteSharing(real)) {
-    lastError_ = deletePending_.count(real) ? kErrorAccessDenied : kErrorSharingViolation;
-    return false;
-  }
-  if (links.count(real)) {  // the link goes, its target stays
-    if (LinkAttributes(real) & kReadOnly) {
-      lastError_ = kErrorAccessDenied;
-      return false;
-    }
-    RemoveName(real);
-    return true;
-  }
-  if (!IsFolder(real)) {
-    lastError_ = kErrorFileNotFound;
-    return false;
-  }
-  // Windows refuses to remove a read-only folder, and never a drive's root.
-  if (IsDriveRoot(real) || (folders.at(real) & kReadOnly)) {
-    lastError_ = kErrorAccessDenied;
-    return false;
-  }
-  if (List(real).size() > 2) {
-    lastError_ = kErrorDirNotEmpty;
-    return false;
-  }
-  RemoveName(real);
-  return true;
-}
-
 std::uint32_t FakeSystem::GetFileAttributesW(const std::u16string& path) {
   calls.push_back("GetFileAttributesW " + Utf8FromWide(path));
   return Attributes(Utf8FromWide(path));
-}
-
-bool FakeSystem::SetFileAttributesW(const std::u16string& path, std::uint32_t attributes) {
-  calls.push_back("SetFileAttributesW " + Utf8FromWide(path) + " " + std::to_string(attributes));
-  BeforeFileChange();
-  return SetAttributes(Utf8FromWide(path), attributes);
-}
-
-bool FakeSystem::DeleteFileW(const std::u16string& path) {
-  calls.push_back("DeleteFileW " + Utf8FromWide(path));
-  BeforeFileChange();
-  return Delete(Utf8FromWide(path));
-}
-
-bool FakeSystem::RemoveDirectoryW(const std::u16string& path) {
-  calls.push_back("RemoveDirectoryW " + Utf8FromWide(path));
-  BeforeFileChange();
-  return RemoveFolder(Utf8FromWide(path));
-}
-
-uninstaller::FindHandle FakeSystem::FindFirstFileW(const std::u16string& pattern,
-                                                   uninstaller::FindDataW& data) {
-  const std::string text = Utf8FromWide(pattern);
-  calls.push_back("FindFirstFileW " + text);
-  const std::string suffix = "\\*.*";
-  // The whole pattern is resolved, as Windows resolves it: a folder link's target is listed.
-  const std::string resolved = Resolve(text);
-  if (resolved.size() < suffix.size() ||
-      resolved.compare(resolved.size() - suffix.size(), suffix.size(), suffix) != 0) {
-    return uninstaller::kInvalidHandleValue;
-  }
-  std::string folder = resolved.substr(0, resolved.size() - suffix.size());
-  if (folder.size() == 2 && folder[1] == ':') folder += '\\';
-  if (!IsFolder(folder)) return uninstaller::kInvalidHandleValue;
-  const uninstaller::FindHandle handle = 0xA000 + nextHandle_++;
-  finds_[handle] = {List(folder), 0};
-  ++findsHeld;
-  if (!FindNextFileW(handle, data)) {
-    FindClose(handle);
-    return uninstaller::kInvalidHandleValue;
-  }
-  return handle;
-}
-
-bool FakeSystem::FindNextFileW(uninstaller::FindHandle find, uninstaller::FindDataW& data) {
-  auto& [entries, next] = finds_.at(find);
-  if (next >= entries.size()) return false;
-  data.dwFileAttributes = entries[next].attributes;
-  data.cFileName = WideFromUtf8(entries[next].name);
-  ++next;
-  return true;
-}
-
-void FakeSystem::FindClose(uninstaller::FindHandle find) {
-  calls.push_back("FindClose");
-  finds_.erase(find);
-  --findsHeld;
 }
 
 // --- Objects, identities and handles.
@@ -1140,23 +1021,6 @@ std::uint32_t FakeSystem::GetTempPathA(std::uint32_t bufferLength, std::string& 
 }
 
 std::string FakeSystem::GetSystemDirectoryA() { return systemDirectory; }
-
-bool FakeSystem::CreateFileAndWriteA(const std::string& path, const std::string& bytes) {
-  calls.push_back("CreateFileAndWriteA " + path);
-  std::string real = Resolve(Utf8FromAnsi(path));
-  for (int hops = 0; hops < 32 && IsLink(real); ++hops) {
-    real = Resolve(links.count(real) ? links.at(real) : fileLinks.at(real));
-  }
-  const auto a = fileAttributes.find(real);
-  if (unwritable.count(real) || filesInUse.count(real) ||
-      (files.count(real) && a != fileAttributes.end() && (a->second & kReadOnly))) {
-    lastError_ = kErrorAccessDenied;
-    return false;
-  }
-  files[real] = bytes;
-  fileAttributes[real] = kArchive;
-  return true;
-}
 
 std::string FakeSystem::FormatMessageA(std::uint32_t error) {
   return error == kErrorAccessDenied ? "Access is denied." : "Error " + std::to_string(error) + ".";

@@ -55,9 +55,8 @@ class FakeSystem : public uninstaller::System {
 
   // File links: the link's path -> the file it points to. Each link, folder or file, is an object
   // of its own (attributes 0x410 or 0x420 unless `linkAttributes` gives others): GetFileAttributes
-  // and a listing give the link's own attributes, DeleteFile (RemoveDirectory for a folder link)
-  // removes the link, while SetFileAttributes through its name and an open without
-  // FILE_FLAG_OPEN_REPARSE_POINT reach its target, as on Windows.
+  // and a listing give the link's own attributes, DeleteFile removes a file link, while an open
+  // without FILE_FLAG_OPEN_REPARSE_POINT reaches its target, as on Windows.
   std::map<std::string, std::string, PathLess> fileLinks;
   std::map<std::string, std::uint32_t, PathLess> linkAttributes;
   // Gives an existing file another name: one file under two names, its attributes shared.
@@ -72,13 +71,11 @@ class FakeSystem : public uninstaller::System {
   // Runs at the start of every CreateFileW and CreateFileA, with the path as given: a test changes
   // the tree there, as another program would while the uninstaller works.
   std::function<void(const std::string& path)> beforeCreateFile;
-  // Runs at the start of every SetFileAttributes, DeleteFile, RemoveDirectory and
-  // SetFileInformationByHandle, with the line the call logs: another program at work between the
-  // uninstaller's look at an entry and its change to it.
+  // Runs at the start of every DeleteFileA and SetFileInformationByHandle, with the line the call
+  // logs: another program at work between the uninstaller's look at an entry and its change to it.
   std::function<void(const std::string& call)> beforeFileChange;
   // Wine 8's rule instead of Windows's: a link opened with FILE_FLAG_OPEN_REPARSE_POINT gives its
-  // target, as without it, a listing gives a link the ID of its target, and RemoveDirectory on a
-  // folder link removes its target when that is empty.
+  // target, as without it, and a listing gives a link the ID of its target.
   bool linksOpenAsTargets = false;
   // What one GetFileInformationByHandleEx listing call gives at most.
   std::size_t entriesPerListing = 4;
@@ -283,7 +280,6 @@ class FakeSystem : public uninstaller::System {
   std::vector<std::string> CallsStartingWith(const std::vector<std::string>& prefixes) const;
   int sidsHeld = 0;
   int tokensHeld = 0;  // tokens, snapshots and process handles
-  int findsHeld = 0;
 
   std::string GetPrivateProfileStringA(const std::string& section, const char* key,
                                        const std::string& defaultValue, std::uint32_t size,
@@ -314,22 +310,12 @@ class FakeSystem : public uninstaller::System {
   void Sleep(std::uint32_t milliseconds) override;
 
   std::uint32_t GetFileAttributesA(const std::string& path) override;
-  bool SetFileAttributesA(const std::string& path, std::uint32_t attributes) override;
   bool DeleteFileA(const std::string& path) override;
-  bool RemoveDirectoryA(const std::string& path) override;
   std::uint32_t GetTempPathA(std::uint32_t bufferLength, std::string& path) override;
   std::string GetSystemDirectoryA() override;
-  bool CreateFileAndWriteA(const std::string& path, const std::string& bytes) override;
   std::string FormatMessageA(std::uint32_t error) override;
 
   std::uint32_t GetFileAttributesW(const std::u16string& path) override;
-  bool SetFileAttributesW(const std::u16string& path, std::uint32_t attributes) override;
-  bool DeleteFileW(const std::u16string& path) override;
-  bool RemoveDirectoryW(const std::u16string& path) override;
-  uninstaller::FindHandle FindFirstFileW(const std::u16string& pattern,
-                                         uninstaller::FindDataW& data) override;
-  bool FindNextFileW(uninstaller::FindHandle find, uninstaller::FindDataW& data) override;
-  void FindClose(uninstaller::FindHandle find) override;
   uninstaller::KernelHandle CreateFileW(const std::u16string& path, std::uint32_t desiredAccess,
                                         std::uint32_t shareMode, std::uint32_t creationDisposition,
                                         std::uint32_t flagsAndAttributes) override;
@@ -469,9 +455,7 @@ class FakeSystem : public uninstaller::System {
   std::vector<Entry> List(const std::string& folder) const;
   // The file operations of both the "A" and the "W" functions, on a UTF-8 path.
   std::uint32_t Attributes(const std::string& path);
-  bool SetAttributes(const std::string& path, std::uint32_t attributes);
   bool Delete(const std::string& path);
-  bool RemoveFolder(const std::string& path);
   // Runs beforeFileChange with the call just logged.
   void BeforeFileChange();
 
@@ -505,11 +489,10 @@ class FakeSystem : public uninstaller::System {
   std::uint64_t nextId_ = 0x1000;
   std::uint32_t lastError_ = 0;
   // A SID handle is 0x5000 + rid; a token handle 0x7000; a snapshot 0x8000 + n; a process handle
-  // 0x9000 + process id; a find handle 0xA000 + n.
+  // 0x9000 + process id.
   static constexpr uninstaller::SidHandle kSidBase = 0x5000;
   static constexpr uninstaller::KernelHandle kToken = 0x7000;
   std::map<uninstaller::SnapshotHandle, std::pair<std::vector<Process>, std::size_t>> snapshots_;
-  std::map<uninstaller::FindHandle, std::pair<std::vector<Entry>, std::size_t>> finds_;
   std::uintptr_t nextHandle_ = 1;
 
   // Registry: one tree per view, by upper-cased full path; open keys by handle.

@@ -142,15 +142,7 @@ std::uint32_t Win32System::GetFileAttributesA(const std::string& path) {
   return ::GetFileAttributesA(path.c_str());
 }
 
-bool Win32System::SetFileAttributesA(const std::string& path, std::uint32_t attributes) {
-  return ::SetFileAttributesA(path.c_str(), attributes) != FALSE;
-}
-
 bool Win32System::DeleteFileA(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
-
-bool Win32System::RemoveDirectoryA(const std::string& path) {
-  return ::RemoveDirectoryA(path.c_str()) != FALSE;
-}
 
 std::uint32_t Win32System::GetTempPathA(std::uint32_t bufferLength, std::string& path) {
   std::unique_ptr<char[]> buffer(new char[bufferLength + 1]());
@@ -173,21 +165,6 @@ std::string FolderFrom(UINT(WINAPI* get)(LPSTR, UINT)) {
 
 std::string Win32System::GetSystemDirectoryA() { return FolderFrom(::GetSystemDirectoryA); }
 
-bool Win32System::CreateFileAndWriteA(const std::string& path, const std::string& bytes) {
-  ScopedHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return false;
-  DWORD written = 0;
-  if (!::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-      written != bytes.size()) {
-    const DWORD error = ::GetLastError();
-    file.reset();
-    ::SetLastError(error);  // the reason, not the close's outcome
-    return false;
-  }
-  return true;
-}
-
 std::string Win32System::FormatMessageA(std::uint32_t error) {
   char* text = nullptr;
   const DWORD length = ::FormatMessageA(
@@ -209,45 +186,11 @@ const wchar_t* Wide(const std::u16string& text) {
   return reinterpret_cast<const wchar_t*>(text.c_str());
 }
 
-void CopyFindData(const WIN32_FIND_DATAW& from, FindDataW& to) {
-  to.dwFileAttributes = from.dwFileAttributes;
-  to.cFileName.assign(from.cFileName, from.cFileName + ::wcslen(from.cFileName));
-}
-
 }  // namespace
 
 std::uint32_t Win32System::GetFileAttributesW(const std::u16string& path) {
   return ::GetFileAttributesW(Wide(path));
 }
-
-bool Win32System::SetFileAttributesW(const std::u16string& path, std::uint32_t attributes) {
-  return ::SetFileAttributesW(Wide(path), attributes) != FALSE;
-}
-
-bool Win32System::DeleteFileW(const std::u16string& path) {
-  return ::DeleteFileW(Wide(path)) != FALSE;
-}
-
-bool Win32System::RemoveDirectoryW(const std::u16string& path) {
-  return ::RemoveDirectoryW(Wide(path)) != FALSE;
-}
-
-FindHandle Win32System::FindFirstFileW(const std::u16string& pattern, FindDataW& data) {
-  WIN32_FIND_DATAW found{};
-  const HANDLE find = ::FindFirstFileW(Wide(pattern), &found);
-  if (find == INVALID_HANDLE_VALUE) return kInvalidHandleValue;
-  CopyFindData(found, data);
-  return reinterpret_cast<FindHandle>(find);
-}
-
-bool Win32System::FindNextFileW(FindHandle find, FindDataW& data) {
-  WIN32_FIND_DATAW found{};
-  if (!::FindNextFileW(reinterpret_cast<HANDLE>(find), &found)) return false;
-  CopyFindData(found, data);
-  return true;
-}
-
-void Win32System::FindClose(FindHandle find) { ::FindClose(reinterpret_cast<HANDLE>(find)); }
 
 // --- Files and folders through handles.
 

@@ -40,21 +40,12 @@ class Win32System : public System {
   void Sleep(std::uint32_t milliseconds) override;
 
   std::uint32_t GetFileAttributesA(const std::string& path) override;
-  bool SetFileAttributesA(const std::string& path, std::uint32_t attributes) override;
   bool DeleteFileA(const std::string& path) override;
-  bool RemoveDirectoryA(const std::string& path) override;
   std::uint32_t GetTempPathA(std::uint32_t bufferLength, std::string& path) override;
   std::string GetSystemDirectoryA() override;
-  bool CreateFileAndWriteA(const std::string& path, const std::string& bytes) override;
   std::string FormatMessageA(std::uint32_t error) override;
 
   std::uint32_t GetFileAttributesW(const std::u16string& path) override;
-  bool SetFileAttributesW(const std::u16string& path, std::uint32_t attributes) override;
-  bool DeleteFileW(const std::u16string& path) override;
-  bool RemoveDirectoryW(const std::u16string& path) override;
-  FindHandle FindFirstFileW(const std::u16string& pattern, FindDataW& data) override;
-  bool FindNextFileW(FindHandle find, FindDataW& data) override;
-  void FindClose(FindHandle find) override;
 
   KernelHandle CreateFileW(const std::u16string& path, std::uint32_t desiredAccess,
                            std::uint32_t shareMode, std::uint32_t creationDisposition,

@@ -26,7 +26,7 @@ FileInformation InformationOf(fake::FakeSystem& system, KernelHandle file) {
   return information;
 }
 
-TEST(FakeFiles, ALinkOpensAsItselfOnlyWithTheReparseFlagAndItsNameSetsTheTargetsAttributes) {
+TEST(FakeFiles, ALinkOpensAsItselfOnlyWithTheReparseFlagAndWithoutItReachesTheTarget) {
   fake::FakeSystem system;
   system.AddFolder("C:\\Victim", 0x11);
   system.AddFile("C:\\Victim\\v.txt", "", 0x21);
@@ -47,7 +47,10 @@ TEST(FakeFiles, ALinkOpensAsItselfOnlyWithTheReparseFlagAndItsNameSetsTheTargets
   system.CloseHandle(target);
 
   EXPECT_EQ(system.GetFileAttributesW(u"C:\\App\\file"), 0x423u);
-  EXPECT_TRUE(system.SetFileAttributesW(u"C:\\App\\file", 0x20));
+  const KernelHandle reached =
+      system.CreateFileW(u"C:\\App\\file", kWriteAttributes, kShareAll, kOpenExisting, kFollow);
+  EXPECT_TRUE(system.SetFileInformationByHandle(reached, FileBasicInfo{0x20}));
+  system.CloseHandle(reached);
   EXPECT_EQ(system.fileAttributes.at("C:\\Victim\\v.txt"), 0x20u);
   EXPECT_EQ(system.GetFileAttributesW(u"C:\\App\\file"), 0x423u);
   EXPECT_EQ(system.fileHandlesHeld, 0);

@@ -416,35 +416,12 @@ class DeepTree : public fake::FakeSystem {
     }
     return true;
   }
-  int handlesHeld() const {
-    return static_cast<int>(handles_.size()) + static_cast<int>(finds_.size());
-  }
+  int handlesHeld() const { return static_cast<int>(handles_.size()); }
 
   std::uint32_t GetFileAttributesW(const std::u16string& path) override {
     const Place place = PlaceOf(path);
     return Exists(place) ? (place.file ? 0x20u : 0x10u) : kInvalidFileAttributes;
   }
-  FindHandle FindFirstFileW(const std::u16string& pattern, FindDataW& data) override {
-    const Place place = PlaceOf(pattern.substr(0, pattern.size() - 4));  // without "\*.*"
-    if (pattern.compare(pattern.size() - 4, 4, u"\\*.*") != 0 || place.file || !Exists(place)) {
-      return kInvalidHandleValue;
-    }
-    const FindHandle find = next_++;
-    finds_[find] = {Entries(place.level), 0};
-    FindNextFileW(find, data);
-    return find;
-  }
-  bool FindNextFileW(FindHandle find, FindDataW& data) override {
-    auto& [entries, next] = finds_.at(find);
-    if (next == entries.size()) return false;
-    data.dwFileAttributes = entries[next].FileAttributes;
-    data.cFileName = entries[next++].FileName;
-    return true;
-  }
-  void FindClose(FindHandle find) override { finds_.erase(find); }
-  bool SetFileAttributesW(const std::u16string&, std::uint32_t) override { return true; }
-  bool DeleteFileW(const std::u16string& path) override { return Remove(PlaceOf(path)); }
-  bool RemoveDirectoryW(const std::u16string& path) override { return Remove(PlaceOf(path)); }
 
   KernelHandle CreateFileW(const std::u16string& path, std::uint32_t, std::uint32_t, std::uint32_t,
                            std::uint32_t) override {
@@ -523,7 +500,6 @@ class DeepTree : public fake::FakeSystem {
   std::vector<bool> folderGone_;
   std::vector<bool> fileGone_;
   std::map<KernelHandle, Place> handles_;
-  std::map<FindHandle, std::pair<std::vector<FileIdBothDirInfo>, std::size_t>> finds_;
   std::uintptr_t next_ = 0x100;
 };
 

@@ -19,13 +19,16 @@
 
 namespace {
 
-using uninstaller::FindDataW;
 using uninstaller::kInvalidHandleValue;
 using uninstaller::ProcessEntry;
 using uninstaller::win32::Win32System;
 
 // ASCII text as UTF-16.
 std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+const wchar_t* WideChars(const std::u16string& text) {
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}
 
 class PortOnThePlatform : public ::testing::Test {
  protected:
@@ -44,6 +47,23 @@ class PortOnThePlatform : public ::testing::Test {
     return bytes.str();
   }
 
+  // Every entry of a folder, by name, as the port lists it through the folder's handle.
+  std::map<std::u16string, uninstaller::FileIdBothDirInfo> ListThroughHandle(const std::string& folder) {
+    std::map<std::u16string, uninstaller::FileIdBothDirInfo> listed;
+    const auto handle = system_.CreateFileW(Wide(folder), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                                            FILE_FLAG_BACKUP_SEMANTICS);
+    EXPECT_NE(handle, kInvalidHandleValue);
+    if (handle == kInvalidHandleValue) return listed;
+    std::vector<uninstaller::FileIdBothDirInfo> entries;
+    for (bool restart = true; system_.GetFileInformationByHandleEx(handle, restart, entries);
+         restart = false) {
+      for (const auto& entry : entries) listed[entry.FileName] = entry;
+    }
+    system_.CloseHandle(handle);
+    return listed;
+  }
+
   Win32System system_;
   std::string folder_;
 };
@@ -59,13 +79,10 @@ TEST_F(PortOnThePlatform, TempPathReportsTheLengthItNeeds) {
   EXPECT_EQ(tooShort, "");
 }
 
-TEST_F(PortOnThePlatform, WritesExactBytesAndReportsWhyNot) {
-  const std::string file = folder_ + "\\out.bat";
-  ASSERT_TRUE(system_.CreateFileAndWriteA(file, "a longer first content\r\n"));
-  ASSERT_TRUE(system_.CreateFileAndWriteA(file, std::string("x\r\n\0y", 5)));
-  EXPECT_EQ(ReadAll(file), std::string("x\r\n\0y", 5)) << "created anew, not appended";
-
-  EXPECT_FALSE(system_.CreateFileAndWriteA(folder_ + "\\missing\\out.bat", "x"));
+TEST_F(PortOnThePlatform, ReportsWhyAFileCannotBeCreated) {
+  EXPECT_EQ(system_.CreateFileA(folder_ + "\\missing\\out.bat", GENERIC_WRITE, 0, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL),
+            kInvalidHandleValue);
   const std::uint32_t error = system_.GetLastError();
   EXPECT_EQ(error, static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND));
   const std::string reason = system_.FormatMessageA(error);
@@ -102,7 +119,7 @@ TEST_F(PortOnThePlatform, WriteFileAndReadFileMoveAlongTheFile) {
   system_.CloseHandle(reader);
 }
 
-TEST_F(PortOnThePlatform, FindReportsEveryEntryWithItsAttributes) {
+TEST_F(PortOnThePlatform, AListingReportsEveryEntryWithItsAttributes) {
   const std::map<std::string, std::uint32_t> made = {
       {"plain.txt", FILE_ATTRIBUTE_ARCHIVE},
       {"readonly.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE},
@@ -110,21 +127,15 @@ TEST_F(PortOnThePlatform, FindReportsEveryEntryWithItsAttributes) {
       {"system.txt", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE},
   };
   for (const auto& [name, attributes] : made) {
-    ASSERT_TRUE(system_.CreateFileAndWriteA(folder_ + "\\" + name, name));
-    ASSERT_TRUE(system_.SetFileAttributesA(folder_ + "\\" + name, attributes));
+    platform_test::WriteAll(folder_ + "\\" + name, name);
+    ASSERT_TRUE(::SetFileAttributesA((folder_ + "\\" + name).c_str(), attributes));
   }
   ASSERT_TRUE(::CreateDirectoryA((folder_ + "\\sub").c_str(), nullptr));
 
-  std::map<std::u16string, std::uint32_t> listed;
-  FindDataW data;
-  const auto find = system_.FindFirstFileW(Wide(folder_ + "\\*.*"), data);
-  ASSERT_NE(find, kInvalidHandleValue);
-  do {
-    listed[data.cFileName] = data.dwFileAttributes;
-  } while (system_.FindNextFileW(find, data));
-  system_.FindClose(find);
   std::map<std::string, std::uint32_t> found;
-  for (const auto& [name, attributes] : listed) found[std::string(name.begin(), name.end())] = attributes;
+  for (const auto& [name, entry] : ListThroughHandle(folder_)) {
+    found[std::string(name.begin(), name.end())] = entry.FileAttributes;
+  }
 
   EXPECT_TRUE(found.count(".") && found.count("..")) << "the two dot entries are listed too";
   for (const auto& [name, attributes] : made) {
@@ -137,7 +148,6 @@ TEST_F(PortOnThePlatform, FindReportsEveryEntryWithItsAttributes) {
   EXPECT_TRUE(found["sub"] & FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_EQ(system_.GetFileAttributesA(folder_ + "\\none"), uninstaller::kInvalidFileAttributes);
   EXPECT_FALSE(system_.DeleteFileA(folder_ + "\\readonly.txt")) << "a read-only file stays";
-  EXPECT_FALSE(system_.DeleteFileW(Wide(folder_ + "\\readonly.txt")));
 }
 
 TEST_F(PortOnThePlatform, WideListingGivesRealNamesWhereAnAnsiListingGivesLookAlikes) {
@@ -153,13 +163,7 @@ TEST_F(PortOnThePlatform, WideListingGivesRealNamesWhereAnAnsiListingGivesLookAl
   }
 
   std::set<std::u16string> wide;
-  FindDataW data;
-  const auto find = system_.FindFirstFileW(Wide(folder_ + "\\*.*"), data);
-  ASSERT_NE(find, kInvalidHandleValue);
-  do {
-    wide.insert(data.cFileName);
-  } while (system_.FindNextFileW(find, data));
-  system_.FindClose(find);
+  for (const auto& [name, entry] : ListThroughHandle(folder_)) wide.insert(name);
   EXPECT_EQ(wide, (std::set<std::u16string>{u".", u"..", planted, foreign}));
 
   // Why the tree is walked by wide names: the ANSI listing maps each name to the code page.
@@ -174,7 +178,7 @@ TEST_F(PortOnThePlatform, WideListingGivesRealNamesWhereAnAnsiListingGivesLookAl
   EXPECT_EQ(ansi, (std::set<std::string>{".", "..", "..\\..\\outside\\keep1.txt", "??.txt"}));
 
   for (const std::u16string& name : {planted, foreign}) {
-    EXPECT_TRUE(system_.DeleteFileW(Wide(folder_ + "\\") + name));
+    EXPECT_TRUE(::DeleteFileW(WideChars(Wide(folder_ + "\\") + name)));
   }
 }
 
@@ -183,8 +187,9 @@ TEST_F(PortOnThePlatform, AFolderMarkedReadOnlyGoesWithItsTree) {
   const std::string custom = tree + "\\custom";
   ASSERT_TRUE(::CreateDirectoryA(tree.c_str(), nullptr));
   ASSERT_TRUE(::CreateDirectoryA(custom.c_str(), nullptr));
-  ASSERT_TRUE(system_.CreateFileAndWriteA(custom + "\\desktop.ini", "[.ShellClassInfo]\r\n"));
-  ASSERT_TRUE(system_.SetFileAttributesW(Wide(custom), FILE_ATTRIBUTE_READONLY));
+  platform_test::WriteAll(custom + "\\desktop.ini", "[.ShellClassInfo]\r\n");
+  ASSERT_TRUE(platform_test::FileExists(custom + "\\desktop.ini"));
+  ASSERT_TRUE(::SetFileAttributesA(custom.c_str(), FILE_ATTRIBUTE_READONLY));
   // Windows keeps the attribute and refuses to remove the folder until it is reset (the fake does
   // the same); Wine 8 keeps no read-only attribute on a folder, so it shows no refusal.
   EXPECT_EQ(system_.GetFileAttributesW(Wide(custom)), static_cast<std::uint32_t>(FILE_ATTRIBUTE_DIRECTORY))
@@ -223,7 +228,7 @@ TEST_F(PortOnThePlatform, NamesThatThePathRulesWouldChangeGoWithTheirTree) {
   uninstaller::DeleteFolderTree(system_, folder_ + "\\tree");
   EXPECT_EQ(system_.GetFileAttributesW(tree), uninstaller::kInvalidFileAttributes);
   for (auto path = made.rbegin(); path != made.rend(); ++path) {
-    if (!system_.DeleteFileW(*path)) system_.RemoveDirectoryW(*path);
+    if (!::DeleteFileW(WideChars(*path))) ::RemoveDirectoryW(WideChars(*path));
   }
 }
 
@@ -239,7 +244,7 @@ TEST_F(PortOnThePlatform, AHandleHoldsTheObjectItWasOpenedOn) {
   const std::string tree = folder_ + "\\tree";
   ASSERT_TRUE(::CreateDirectoryA(tree.c_str(), nullptr));
   ASSERT_TRUE(::CreateDirectoryA((tree + "\\sub").c_str(), nullptr));
-  ASSERT_TRUE(system_.CreateFileAndWriteA(tree + "\\a.txt", "a"));
+  platform_test::WriteAll(tree + "\\a.txt", "a");
   ASSERT_TRUE(::CreateHardLinkA((folder_ + "\\other name.txt").c_str(), (tree + "\\a.txt").c_str(),
                                 nullptr));
   ASSERT_TRUE(::SetFileAttributesA((tree + "\\a.txt").c_str(), 0x21));
@@ -309,9 +314,10 @@ TEST_F(PortOnThePlatform, AFileWithAnotherNameOutsideTheTreeKeepsItsAttributesTh
     const std::string tree = folder_ + "\\tree";
     const std::string outside = folder_ + "\\outside.txt";
     ASSERT_TRUE(::CreateDirectoryA(tree.c_str(), nullptr));
-    ASSERT_TRUE(system_.CreateFileAndWriteA(outside, "kept"));
+    platform_test::WriteAll(outside, "kept");
     ASSERT_TRUE(::CreateHardLinkA((tree + "\\alias.txt").c_str(), outside.c_str(), nullptr));
-    ASSERT_TRUE(system_.CreateFileAndWriteA(tree + "\\own.txt", "own"));
+    platform_test::WriteAll(tree + "\\own.txt", "own");
+    ASSERT_TRUE(platform_test::FileExists(tree + "\\own.txt"));
     ASSERT_TRUE(::SetFileAttributesA(outside.c_str(), attributes));
 
     uninstaller::DeleteFolderTree(system_, tree);
