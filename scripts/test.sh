@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh native win64 win32
 jobs=$(nproc)
 status=0
-ctest --preset native -j "$jobs" || status=1
-ctest --preset win32 -j "$jobs" || status=1
-ctest --preset win64 -j "$jobs" || status=1
+ctest --preset native -j "$jobs" --output-on-failure || status=1
+ctest --preset win32 -j "$jobs" --output-on-failure || status=1
+ctest --preset win64 -j "$jobs" --output-on-failure || status=1
 exit $status

@@ -149,6 +149,8 @@ cleanup() {
 }
 made_share=""
 trap cleanup EXIT
+# A step that fails ends the test (errexit): say which, so that the output shows it.
+trap 'fail "line $LINENO: \"$BASH_COMMAND\" ended with $?"' ERR
 
 if [ "$scenario" = blank-temp ]; then
   mkdir -p "$drive_c/e2e temp folder"
