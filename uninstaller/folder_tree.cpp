@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "file_access.h"
 #include "paths.h"
 
 namespace uninstaller {
@@ -10,7 +11,6 @@ namespace uninstaller {
 namespace {
 
 constexpr std::uint32_t kAnsiCodePage = 0;  // CP_ACP: the code page of the ANSI file functions
-constexpr std::uint32_t kAttributeNormal = 0x80;
 // What SetFileAttributes can set: read-only, hidden, system, archive, temporary, offline and
 // not indexed.
 constexpr std::uint32_t kSettableAttributes = 0x1 | 0x2 | 0x4 | 0x20 | 0x100 | 0x1000 | 0x2000;
@@ -23,18 +23,8 @@ void Guarded(Step step) {
   }
 }
 
-// Access rights, sharing, creation and flags of CreateFileW.
-constexpr std::uint32_t kListDirectory = 0x1;
-constexpr std::uint32_t kReadAttributes = 0x80;
-constexpr std::uint32_t kWriteAttributes = 0x100;
-constexpr std::uint32_t kDelete = 0x10000;
-constexpr std::uint32_t kSynchronize = 0x100000;
-constexpr std::uint32_t kShareRead = 0x1;
-constexpr std::uint32_t kShareWrite = 0x2;
-constexpr std::uint32_t kShareDelete = 0x4;
-constexpr std::uint32_t kOpenExisting = 3;
 // The entry itself, never what a link points to; a folder as well as a file.
-constexpr std::uint32_t kOpenAsItself = 0x00200000 | 0x02000000;
+constexpr std::uint32_t kOpenAsItself = kFlagOpenReparsePoint | kFlagBackupSemantics;
 
 // A CreateFileW handle, closed on every way out.
 class OpenEntry {

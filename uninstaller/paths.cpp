@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "file_access.h"
+
 namespace uninstaller {
 
 namespace {
@@ -83,10 +85,7 @@ bool IsSameOrAbove(System& system, const std::string& folder, const std::string&
   return below.compare(0, above.size(), above) == 0;
 }
 
-constexpr std::uint32_t kReadAttributes = 0x80;      // FILE_READ_ATTRIBUTES
-constexpr std::uint32_t kShareAll = 0x1 | 0x2 | 0x4;  // read, write and delete
-constexpr std::uint32_t kOpenExisting = 3;
-constexpr std::uint32_t kBackupSemantics = 0x02000000;  // lets CreateFile open a folder
+constexpr std::uint32_t kShareAll = kShareRead | kShareWrite | kShareDelete;
 constexpr std::uint32_t kVolumeNameDos = 0x0;
 constexpr std::uint32_t kVolumeNameNone = 0x4;
 
@@ -101,7 +100,7 @@ struct FolderIdentity {
 // itself); none when it cannot be opened or is not a folder.
 std::optional<FolderIdentity> IdentityOf(System& system, const std::string& path) {
   const KernelHandle folder =
-      system.CreateFileA(path, kReadAttributes, kShareAll, kOpenExisting, kBackupSemantics);
+      system.CreateFileA(path, kReadAttributes, kShareAll, kOpenExisting, kFlagBackupSemantics);
   if (folder == kInvalidHandleValue) return std::nullopt;
   FileInformation information;
   std::optional<FolderIdentity> identity;

@@ -1,30 +1,11 @@
 #include "staged_files.h"
 
+#include "file_access.h"
+#include "paths.h"
+
 namespace uninstaller {
 
 namespace {
-
-constexpr std::uint32_t kGenericRead = 0x80000000;
-constexpr std::uint32_t kGenericWrite = 0x40000000;
-constexpr std::uint32_t kDelete = 0x00010000;
-constexpr std::uint32_t kFileReadAttributes = 0x80;
-constexpr std::uint32_t kFileWriteAttributes = 0x100;
-
-constexpr std::uint32_t kShareRead = 0x1;
-constexpr std::uint32_t kShareWrite = 0x2;
-constexpr std::uint32_t kShareDelete = 0x4;
-
-constexpr std::uint32_t kCreateNew = 1;
-constexpr std::uint32_t kOpenExisting = 3;
-
-constexpr std::uint32_t kReadOnly = 0x1;
-constexpr std::uint32_t kDirectory = 0x10;
-constexpr std::uint32_t kNormal = 0x80;
-constexpr std::uint32_t kReparsePoint = 0x400;
-// A name is opened as what it is: a link as the link, never its target.
-constexpr std::uint32_t kOpenReparsePoint = 0x00200000;
-// Needed to open a folder (or a link to one) at all.
-constexpr std::uint32_t kBackupSemantics = 0x02000000;
 
 constexpr ErrorCode kErrorGenFailure = 31;
 
@@ -66,7 +47,7 @@ ErrorCode CreateFresh(System& system, const std::string& path, bool clearReadOnl
   if (const ErrorCode error = RemoveEntryUnfollowed(system, path, clearReadOnly)) return error;
   // Without delete access, so that the hold, which shares no delete, can be opened beside it.
   writer = system.CreateFileA(path, kGenericWrite, kShareRead, kCreateNew,
-                              kNormal | kOpenReparsePoint);
+                              kAttributeNormal | kFlagOpenReparsePoint);
   return writer == kInvalidHandleValue ? Failed(system) : 0;
 }
 
@@ -77,7 +58,7 @@ ErrorCode Finish(System& system, const std::string& path, KernelHandle writer, E
                  KernelHandle* held) {
   if (error == 0 && held != nullptr) {
     const KernelHandle hold = system.CreateFileA(path, kGenericRead, kShareRead | kShareWrite,
-                                                 kOpenExisting, kOpenReparsePoint);
+                                                 kOpenExisting, kFlagOpenReparsePoint);
     if (hold == kInvalidHandleValue) {
       error = Failed(system);
     } else {
@@ -94,9 +75,9 @@ ErrorCode Finish(System& system, const std::string& path, KernelHandle writer, E
 
 ErrorCode RemoveEntryUnfollowed(System& system, const std::string& path, bool clearReadOnly) {
   const KernelHandle entry =
-      system.CreateFileA(path, kDelete | kFileReadAttributes | kFileWriteAttributes,
+      system.CreateFileA(path, kDelete | kReadAttributes | kWriteAttributes,
                          kShareRead | kShareWrite | kShareDelete, kOpenExisting,
-                         kOpenReparsePoint | kBackupSemantics);
+                         kFlagOpenReparsePoint | kFlagBackupSemantics);
   if (entry == kInvalidHandleValue) {
     const ErrorCode error = Failed(system);
     return error == kErrorFileNotFound || error == kErrorPathNotFound ? 0 : error;
@@ -105,14 +86,14 @@ ErrorCode RemoveEntryUnfollowed(System& system, const std::string& path, bool cl
   FileInformation information;
   if (!system.GetFileInformationByHandle(entry, information)) {
     error = Failed(system);
-  } else if ((information.dwFileAttributes & (kDirectory | kReparsePoint)) == kDirectory) {
+  } else if ((information.dwFileAttributes & (kAttributeDirectory | kAttributeReparsePoint)) == kAttributeDirectory) {
     error = kErrorAccessDenied;  // a folder: refused as a copy onto it is
   } else {
     // Read-only blocks the delete. The attributes reached here are the entry's own (a link's are
     // the link's), but a file with further names shares them with those: it keeps them, and stays.
-    if (clearReadOnly && (information.dwFileAttributes & kReadOnly) != 0 &&
+    if (clearReadOnly && (information.dwFileAttributes & kAttributeReadOnly) != 0 &&
         information.nNumberOfLinks <= 1) {
-      system.SetFileInformationByHandle(entry, FileBasicInfo{kNormal});
+      system.SetFileInformationByHandle(entry, FileBasicInfo{kAttributeNormal});
     }
     if (!system.SetFileInformationByHandle(entry, FileDispositionInfo{true})) {
       error = Failed(system);
@@ -145,11 +126,11 @@ ErrorCode HoldStagedCopy(System& system, const std::string& path, KernelHandle& 
   held = 0;
   for (int attempt = 1;; ++attempt) {
     const KernelHandle file =
-        system.CreateFileA(path, kGenericRead, kShareRead, kOpenExisting, kOpenReparsePoint);
+        system.CreateFileA(path, kGenericRead, kShareRead, kOpenExisting, kFlagOpenReparsePoint);
     if (file != kInvalidHandleValue) {
       FileInformation information;
       const bool read = system.GetFileInformationByHandle(file, information);
-      if (read && (information.dwFileAttributes & (kDirectory | kReparsePoint)) == 0) {
+      if (read && (information.dwFileAttributes & (kAttributeDirectory | kAttributeReparsePoint)) == 0) {
         held = file;
         return 0;
       }
@@ -165,7 +146,7 @@ ErrorCode HoldStagedCopy(System& system, const std::string& path, KernelHandle& 
 
 bool HeldAgainstWriting(System& system, const std::string& path) {
   const KernelHandle probe = system.CreateFileA(path, kGenericWrite, kShareRead | kShareWrite,
-                                                kOpenExisting, kOpenReparsePoint);
+                                                kOpenExisting, kFlagOpenReparsePoint);
   if (probe == kInvalidHandleValue) return system.GetLastError() == kErrorSharingViolation;
   system.CloseHandle(probe);
   return false;
