@@ -25,5 +25,7 @@ constexpr std::uint32_t kOpenExisting = 3;
 constexpr std::uint32_t kFlagOpenReparsePoint = 0x00200000;
 // Needed to open a folder (or a link to one) at all.
 constexpr std::uint32_t kFlagBackupSemantics = 0x02000000;
+// The object goes when the handle closes; refused at the open where a deletion would be.
+constexpr std::uint32_t kFlagDeleteOnClose = 0x04000000;
 
 }  // namespace uninstaller

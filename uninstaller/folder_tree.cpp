@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "file_access.h"
+#include "message_pace.h"
 #include "paths.h"
 
 namespace uninstaller {
@@ -120,6 +121,21 @@ void DeleteFile(System& system, const OpenEntry& entry, const FileInformation& i
   SetAttributes(system, entry, kept);
 }
 
+// A file listed with archive alone has no attribute to reset: it is opened as itself, never as a
+// folder, and goes as that handle closes, all in one open (two calls, as a deletion by name makes).
+// Whatever stands under its name by now, that name alone goes: a link as the link, a file with
+// other names keeps them and their attributes. What cannot go so (read-only, a folder, in use) is
+// refused at the open and left to the careful way.
+bool DeletedAsItIs(System& system, const std::u16string& path) {
+  KernelHandle handle = kInvalidHandleValue;
+  Guarded([&] {
+    handle = system.CreateFileW(path, kDelete, kShareRead | kShareWrite | kShareDelete,
+                                kOpenExisting, kFlagOpenReparsePoint | kFlagDeleteOnClose);
+  });
+  const OpenEntry entry(system, handle);
+  return entry.valid();
+}
+
 // What the handle holds is the entry that was listed: the same object (the file ID), of the same
 // kind (folder or not, link or not). The folder above is held open and the entry opened as itself,
 // so that nothing of another volume can stand under its name but a link, which shows as one.
@@ -164,6 +180,7 @@ struct Level {
 // Depth first, without recursion: the walk keeps one level per folder it is inside and one path.
 void DeleteTree(System& system, std::u16string path, OpenEntry top, std::uint32_t attributes) {
   std::vector<Level> levels;
+  MessagePace pace;
   levels.push_back(Level{std::move(top), attributes, path.size(), {}, 0, false});
   while (!levels.empty()) {
     Level& level = levels.back();
@@ -186,9 +203,13 @@ void DeleteTree(System& system, std::u16string path, OpenEntry top, std::uint32_
     if (listed.FileName == u"." || listed.FileName == u"..") continue;
     const bool folder = (listed.FileAttributes & kAttributeDirectory) != 0;
     const bool link = (listed.FileAttributes & kAttributeReparsePoint) != 0;
-    if (!folder) system.ProcessMessages();
+    if (!folder) PumpWhenDue(system, pace);
     path += u'\\';
     path += listed.FileName;
+    if (!folder && !link && listed.FileAttributes == kAttributeArchive &&
+        DeletedAsItIs(system, path)) {
+      continue;
+    }
     OpenEntry entry = OpenAsItself(system, path, folder && !link);
     FileInformation held;
     if (!entry.valid() || !IsTheEntryListed(system, entry, listed, held)) {

@@ -172,6 +172,8 @@ class System {
   // Ends the process at once; never returns.
   [[noreturn]] virtual void ExitProcess(std::uint32_t exitCode) = 0;
   virtual void Sleep(std::uint32_t milliseconds) = 0;
+  // Milliseconds since the system started, wrapping after 49.7 days.
+  virtual std::uint32_t GetTickCount() = 0;
 
   // --- Files and folders.
   virtual std::uint32_t GetFileAttributesA(const std::string& path) = 0;

@@ -171,7 +171,7 @@ void DeleteFileEntry(System& system, UninstallerState& state, const std::string&
   if (FileExists(system, entry)) system.DeleteFileA(entry);
   system.SetProgressBarPosition(
       ProgressPosition(state.StepIndex, static_cast<std::int64_t>(state.SectionKeys.size())));
-  system.ProcessMessages();
+  PumpWhenDue(system, state.FilesPace);
 }
 
 void RemoveFolderEntry(System& system, UninstallerState&, const std::string& entry) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "message_pace.h"
 #include "script_ini.h"
 #include "system.h"
 
@@ -31,6 +32,8 @@ struct UninstallerState {
   std::vector<std::string> EntryFields;
   std::int32_t StepIndex = 0;
   std::uintptr_t OldWow64Value = 0;
+  // When the Files step last let the window handle its messages.
+  MessagePace FilesPace;
   // The redirection switch, looked up once by name.
   ProcHandle Wow64Disable = 0;
   ProcHandle Wow64Revert = 0;

@@ -143,6 +143,7 @@ void FakeSystem::CloseHandle(uninstaller::KernelHandle handle) {
   if (file != openFiles_.end()) {
     calls.push_back("CloseHandle " + file->second.path);
     const std::string path = file->second.path;
+    if (file->second.deleteOnClose) deletePending_.insert(path);
     openFiles_.erase(file);
     --fileHandlesHeld;
     // A delete-pending object goes with the last handle on it.
@@ -212,6 +213,7 @@ constexpr std::uint32_t kOpenAlways = 4;
 constexpr std::uint32_t kTruncateExisting = 5;
 constexpr std::uint32_t kFlagBackupSemantics = 0x02000000;
 constexpr std::uint32_t kFlagOpenReparsePoint = 0x00200000;
+constexpr std::uint32_t kFlagDeleteOnClose = 0x04000000;
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -463,6 +465,12 @@ void FakeSystem::Sleep(std::uint32_t milliseconds) {
   calls.push_back("Sleep " + std::to_string(milliseconds));
 }
 
+std::uint32_t FakeSystem::GetTickCount() {
+  const std::uint32_t now = tickCount;
+  tickCount += tickStep;
+  return now;
+}
+
 std::uint32_t FakeSystem::GetFileAttributesA(const std::string& path) {
   calls.push_back("GetFileAttributesA " + path);
   return Attributes(Utf8FromAnsi(path));
@@ -684,6 +692,21 @@ uninstaller::KernelHandle FakeSystem::Open(const std::string& path, std::uint32_
     }
   }
   if (deletePending_.count(open.path)) return fail(kErrorAccessDenied);
+  if ((flags & kFlagDeleteOnClose) != 0) {
+    // Asked at the open, refused as a deletion through the handle would be.
+    if ((access & (kDeleteAccess | kGenericAll)) == 0) return fail(kErrorAccessDenied);
+    std::uint32_t attributes = kArchive;
+    if (open.kind == OpenFile::Kind::Link) {
+      attributes = LinkAttributes(open.path);
+    } else if (open.kind == OpenFile::Kind::Folder) {
+      if (IsDriveRoot(open.path) || List(open.path).size() > 2) return fail(kErrorAccessDenied);
+      attributes = folders.at(open.path);
+    } else if (const auto a = fileAttributes.find(open.path); a != fileAttributes.end()) {
+      attributes = a->second;
+    }
+    if (attributes & kReadOnly) return fail(kErrorAccessDenied);
+    open.deleteOnClose = true;
+  }
   auto reads = [](std::uint32_t a) { return (a & (kGenericRead | kGenericAll | kReadData)) != 0; };
   auto writes = [](std::uint32_t a) {
     return (a & (kGenericWrite | kGenericAll | kWriteData)) != 0;

@@ -132,6 +132,11 @@ class FakeSystem : public uninstaller::System {
   int defaultAnswer = 6;  // IDYES
   std::vector<Box> boxes;
 
+  // --- The clock: each reading moves it on by tickStep. By default that is the usual resolution
+  // of the Windows clock, so that every paced pump is due.
+  std::uint32_t tickCount = 0;
+  std::uint32_t tickStep = 16;
+
   // --- The window.
   int pumps = 0;
   // Runs inside each ProcessMessages, with the count of pumps so far: another program at work
@@ -308,6 +313,7 @@ class FakeSystem : public uninstaller::System {
   std::vector<std::string> CommandLineArguments() override;
   [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
   void Sleep(std::uint32_t milliseconds) override;
+  std::uint32_t GetTickCount() override;
 
   std::uint32_t GetFileAttributesA(const std::string& path) override;
   bool DeleteFileA(const std::string& path) override;
@@ -480,6 +486,7 @@ class FakeSystem : public uninstaller::System {
     std::uint32_t share;
     std::string listedUpTo;  // the last name a listing gave (names are listed in upper-case order)
     bool listed = false;
+    bool deleteOnClose = false;
   };
   std::map<uninstaller::KernelHandle, OpenFile> openFiles_;
   // Where ReadFile and WriteFile go on, by handle.

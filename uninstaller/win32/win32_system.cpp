@@ -136,6 +136,8 @@ void Win32System::ExitProcess(std::uint32_t exitCode) { ::ExitProcess(exitCode);
 
 void Win32System::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
+std::uint32_t Win32System::GetTickCount() { return ::GetTickCount(); }
+
 // --- Files and folders.
 
 std::uint32_t Win32System::GetFileAttributesA(const std::string& path) {

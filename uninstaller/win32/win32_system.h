@@ -38,6 +38,7 @@ class Win32System : public System {
   std::vector<std::string> CommandLineArguments() override;
   [[noreturn]] void ExitProcess(std::uint32_t exitCode) override;
   void Sleep(std::uint32_t milliseconds) override;
+  std::uint32_t GetTickCount() override;
 
   std::uint32_t GetFileAttributesA(const std::string& path) override;
   bool DeleteFileA(const std::string& path) override;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fake_system.h"
+#include "file_access.h"
 
 namespace uninstaller {
 namespace {
@@ -58,8 +59,10 @@ TEST(DeleteFolderTree, ResetsEveryFileThatIsNotArchiveOnlyAndRemovesTheWholeTree
 TEST(DeleteFolderTree, PumpsBeforeTouchingEachFileAndRemovesSubfoldersDepthFirst) {
   fake::FakeSystem system;
   system.AddFile("C:\\App\\Sub\\a.txt", "", 0x21);
+  system.AddFile("C:\\App\\Sub\\b.txt", "", 0x20);
   DeleteFolderTree(system, "C:\\App");
-  // Each entry deleted through its own handle, the deletion done as the handle closes.
+  // Each entry deleted through its own handle, the deletion done as the handle closes; a file with
+  // nothing to reset goes in the open that asks for that.
   EXPECT_EQ(system.CallsStartingWith(
                 {"ProcessMessages", "CreateFileW", "SetFileInformationByHandle", "CloseHandle"}),
             (std::vector<std::string>{
@@ -70,11 +73,43 @@ TEST(DeleteFolderTree, PumpsBeforeTouchingEachFileAndRemovesSubfoldersDepthFirst
                 "SetFileInformationByHandle C:\\App\\Sub\\a.txt FileBasicInfo 32",
                 "SetFileInformationByHandle C:\\App\\Sub\\a.txt FileDispositionInfo 1",
                 "CloseHandle C:\\App\\Sub\\a.txt",
+                "ProcessMessages",
+                "CreateFileW \\\\?\\C:\\App\\Sub\\b.txt",
+                "CloseHandle C:\\App\\Sub\\b.txt",
                 "SetFileInformationByHandle C:\\App\\Sub FileDispositionInfo 1",
                 "CloseHandle C:\\App\\Sub",
                 "SetFileInformationByHandle C:\\App FileDispositionInfo 1",
                 "CloseHandle C:\\App",
             }));
+}
+
+// The window handles its messages before the first file and then whenever kPumpIntervalMs have
+// passed, the clock's wrap included.
+TEST(DeleteFolderTree, PumpsAtTheFirstFileAndThenAsTheClockMovesOn) {
+  struct Case {
+    std::uint32_t start;
+    std::uint32_t step;  // per reading of the clock, one reading per file
+    int pumps;           // of 6 files
+  } cases[] = {
+      {0, 16, 6},           // every reading due
+      {0, 0, 1},            // a clock that stands: the first file alone
+      {0, 4, 2},            // at 0 and 12
+      {0xFFFFFFF8, 4, 2},   // at -8 and 4, across the wrap
+      {0xFFFFFFF8, 10, 6},  // exactly the interval
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("start " + std::to_string(c.start) + ", step " + std::to_string(c.step));
+    fake::FakeSystem system;
+    system.tickCount = c.start;
+    system.tickStep = c.step;
+    for (const char* file : {"a", "b", "c"}) {
+      system.AddFile(std::string("C:\\App\\") + file, "", 0x20);
+      system.AddFile(std::string("C:\\App\\Sub\\") + file, "", 0x21);
+    }
+    DeleteFolderTree(system, "C:\\App");
+    EXPECT_TRUE(system.files.empty());
+    EXPECT_EQ(system.pumps, c.pumps);
+  }
 }
 
 TEST(DeleteFolderTree, AFolderOfEmptyFoldersGoesWithoutPumping) {
@@ -234,6 +269,11 @@ TEST(DeleteFolderTree, ANameSwappedDuringTheWalkIsLeftAlone) {
        [](fake::FakeSystem& s) { s.fileLinks["C:\\App\\b.txt"] = "C:\\Victim\\v.txt"; }},
       {"a read-only file becomes another name of a file elsewhere", "C:\\App\\b.txt",
        [](fake::FakeSystem& s) { s.AddHardLink("C:\\Victim\\v.txt", "C:\\App\\b.txt"); }},
+      // Nothing to reset: what stands under the name goes as itself, or stays when it cannot.
+      {"an archive-only file becomes a link to another file", "C:\\App\\c.txt",
+       [](fake::FakeSystem& s) { s.fileLinks["C:\\App\\c.txt"] = "C:\\Victim\\v.txt"; }},
+      {"an archive-only file becomes another name of a file elsewhere", "C:\\App\\c.txt",
+       [](fake::FakeSystem& s) { s.AddHardLink("C:\\Victim\\v.txt", "C:\\App\\c.txt"); }},
   };
   for (const bool wine : {false, true})
     for (const Case& c : cases) {
@@ -246,6 +286,7 @@ TEST(DeleteFolderTree, ANameSwappedDuringTheWalkIsLeftAlone) {
       system.AddFile("C:\\Victim\\Inner\\w.txt");
       system.AddFile("C:\\App\\a\\1.txt");
       system.AddFile("C:\\App\\b.txt", "", 0x21);
+      system.AddFile("C:\\App\\c.txt");
       system.AddFile("C:\\App\\zzz\\z.txt");
       system.whilePumping = [&](int pump) {
         if (pump != 1) return;  // while the walk is in "a"
@@ -260,6 +301,26 @@ TEST(DeleteFolderTree, ANameSwappedDuringTheWalkIsLeftAlone) {
       EXPECT_FALSE(system.HasFolder("C:\\App\\a"));
       EXPECT_EQ(system.fileHandlesHeld, 0);
     }
+}
+
+// A file with nothing to reset goes in one open as itself: a link swapped in for it goes as the
+// link, however plain the file it leads to. (Under Wine 8, which opens the target, the target
+// would go, as it does for a link that was there before the walk.)
+TEST(DeleteFolderTree, AnArchiveOnlyFileSwappedForALinkTakesOnlyTheLink) {
+  fake::FakeSystem system;
+  system.AddFile("C:\\Victim\\plain.txt", "data", 0x20);
+  system.AddFile("C:\\App\\c.txt", "", 0x20);
+  system.beforeCreateFile = [&](const std::string& path) {
+    if (path != "\\\\?\\C:\\App\\c.txt" || system.fileLinks.count("C:\\App\\c.txt")) return;
+    ASSERT_TRUE(system.Rename("C:\\App\\c.txt", "C:\\App\\c.old"));
+    system.fileLinks["C:\\App\\c.txt"] = "C:\\Victim\\plain.txt";
+  };
+
+  DeleteFolderTree(system, "C:\\App");
+
+  EXPECT_TRUE(system.fileLinks.empty());
+  EXPECT_EQ(system.files.at("C:\\Victim\\plain.txt"), "data");
+  EXPECT_EQ(system.fileAttributes.at("C:\\Victim\\plain.txt"), 0x20u);
 }
 
 TEST(DeleteFolderTree, AFileWithOtherNamesKeepsItsAttributesForThem) {
@@ -424,9 +485,10 @@ class DeepTree : public fake::FakeSystem {
   }
 
   KernelHandle CreateFileW(const std::u16string& path, std::uint32_t, std::uint32_t, std::uint32_t,
-                           std::uint32_t) override {
-    const Place place = PlaceOf(path);
+                           std::uint32_t flags) override {
+    Place place = PlaceOf(path);
     if (!Exists(place)) return kInvalidHandleValue;
+    place.deleteOnClose = (flags & kFlagDeleteOnClose) != 0;
     handles_[next_] = place;
     return next_++;
   }
@@ -457,12 +519,16 @@ class DeepTree : public fake::FakeSystem {
     return Remove(handles_.at(file));
   }
   bool SetFileInformationByHandle(KernelHandle, const FileBasicInfo&) override { return true; }
-  void CloseHandle(KernelHandle handle) override { handles_.erase(handle); }
+  void CloseHandle(KernelHandle handle) override {
+    if (handles_.at(handle).deleteOnClose) Remove(handles_.at(handle));
+    handles_.erase(handle);
+  }
 
  private:
   struct Place {
     int level = -1;  // -1: no place in the chain
     bool file = false;
+    bool deleteOnClose = false;
   };
   Place PlaceOf(const std::u16string& path) const {
     const std::u16string root = u"\\\\?\\C:\\Deep";

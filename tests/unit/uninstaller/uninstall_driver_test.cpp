@@ -113,8 +113,7 @@ TEST_F(DriverTest, RunsTheElevenStepsInOrderAndDirectionWithWhatFollowsEach) {
                 pump,
                 "entry ExecAfterUninstall ExecAfterUninstall-1",
                 "entry ExecAfterUninstall ExecAfterUninstall-2", pump,
-                pump, "SetFileInformationByHandle C:\\Inst\\x.txt FileDispositionInfo 1",
-                "SetFileInformationByHandle C:\\Inst FileDispositionInfo 1",
+                pump, "SetFileInformationByHandle C:\\Inst FileDispositionInfo 1",
                 "Wow64RevertWow64FsRedirection 119",
                 "SetProgressBarPosition 100", pump, "Sleep 100",
                 pump, "WriteFile C:\\Temp\\QXCommand.bat",
@@ -123,6 +122,28 @@ TEST_F(DriverTest, RunsTheElevenStepsInOrderAndDirectionWithWhatFollowsEach) {
                 "CloseMainWindow",
             }));
   EXPECT_FALSE(system_.redirectionOff);
+}
+
+// A long Files step lets the window handle its messages at its first entry and then as the clock
+// moves on (at most once per kPumpIntervalMs), not once per entry.
+TEST_F(DriverTest, TheFilesStepPumpsAtItsFirstEntryAndThenAsTheClockMovesOn) {
+  Script("[Messages]\r\n0=Remover\r\n[Files]\r\na=C:\\App\\1\r\nb=C:\\App\\2\r\n"
+         "c=C:\\App\\3\r\nd=C:\\App\\4\r\n");
+  for (const char* file : {"C:\\App\\1", "C:\\App\\2", "C:\\App\\3", "C:\\App\\4"}) {
+    system_.AddFile(file);
+  }
+  state_.IsSilent = true;
+  system_.tickStep = 4;  // the entries read the clock at 0, 4, 8 and 12
+
+  Run(MakeStepTable(EntryHandlers{}));
+
+  const std::string pump = "ProcessMessages";
+  std::vector<std::string> calls = Calls({"DeleteFileA", pump, "Sleep"});
+  calls.resize(7);
+  EXPECT_EQ(calls, (std::vector<std::string>{"DeleteFileA C:\\App\\1", pump,
+                                             "DeleteFileA C:\\App\\2", "DeleteFileA C:\\App\\3",
+                                             "DeleteFileA C:\\App\\4", pump, pump}));
+  EXPECT_FALSE(system_.HasFile("C:\\App\\4"));
 }
 
 TEST_F(DriverTest, AnEmptyScriptStillMovesTheBarSleepsAndEndsWithTheDoneNotice) {

@@ -306,10 +306,42 @@ TEST_F(PortOnThePlatform, AHandleHoldsTheObjectItWasOpenedOn) {
   system_.CloseHandle(folder);
 }
 
+// A file with nothing to reset goes in one open that asks for the deletion as it closes; where a
+// deletion through a handle would be refused, that open is refused, and the walk takes the careful
+// way: a read-only file, a folder (never opened so without backup semantics).
+TEST_F(PortOnThePlatform, AnOpenThatDeletesOnCloseIsRefusedWhereADeletionWouldBe) {
+  const auto openToDelete = [&](const std::string& path) {
+    return system_.CreateFileW(Wide(path), DELETE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               OPEN_EXISTING,
+                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_DELETE_ON_CLOSE);
+  };
+  const std::string plain = folder_ + "\\plain.txt";
+  const std::string readOnly = folder_ + "\\read-only.txt";
+  const std::string sub = folder_ + "\\sub";
+  platform_test::WriteAll(plain, "plain");
+  platform_test::WriteAll(readOnly, "kept");
+  ASSERT_TRUE(::SetFileAttributesA(readOnly.c_str(), 0x21));
+  ASSERT_TRUE(::CreateDirectoryA(sub.c_str(), nullptr));
+
+  EXPECT_EQ(openToDelete(readOnly), kInvalidHandleValue);
+  EXPECT_EQ(::GetFileAttributesA(readOnly.c_str()), 0x21u);
+  EXPECT_EQ(openToDelete(sub), kInvalidHandleValue);
+  EXPECT_EQ(::GetFileAttributesA(sub.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+  const auto handle = openToDelete(plain);
+  ASSERT_NE(handle, kInvalidHandleValue);
+  system_.CloseHandle(handle);
+  EXPECT_EQ(::GetFileAttributesA(plain.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  ::SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::DeleteFileA(readOnly.c_str());
+  ::RemoveDirectoryA(sub.c_str());
+}
+
 // Attributes belong to the file: a file in the tree that has another name outside keeps them for
 // that name, read-only or not.
 TEST_F(PortOnThePlatform, AFileWithAnotherNameOutsideTheTreeKeepsItsAttributesThere) {
-  for (const DWORD attributes : {0x27u, 0x22u}) {
+  for (const DWORD attributes : {0x27u, 0x22u, 0x20u}) {
     SCOPED_TRACE(attributes);
     const std::string tree = folder_ + "\\tree";
     const std::string outside = folder_ + "\\outside.txt";
