@@ -112,7 +112,7 @@ TEST_F(Form1OnThePlatform, WindowOperationsOfThePort) {
   system_.SetApplicationTitle("Title");
   EXPECT_EQ(TextOf(application_.handle()), "Title");
 
-  for (int position : {0, 38, 100}) {
+  for (int position : {0, 38, 38, 100, 0}) {
     system_.SetProgressBarPosition(position);
     EXPECT_EQ(::SendMessageA(form_.progressBar(), PBM_GETPOS, 0, 0), position);
   }
