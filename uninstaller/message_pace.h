@@ -7,9 +7,9 @@
 
 namespace uninstaller {
 
-// How often a long run of deletions lets the window handle its messages. A pump costs as much as
-// deleting a file where each call is a round trip to a server (Wine's), and a window that handles
-// its messages this often still answers at once.
+// How often a long run of deletions lets the window handle its messages. Where every call is a
+// round trip to a server (under Wine), a pump costs half of what deleting a file costs; a window
+// that handles its messages this often still answers at once.
 constexpr std::uint32_t kPumpIntervalMs = 10;
 
 // When the last pump of a run was.
