@@ -17,6 +17,7 @@ constexpr char kSource[] = "C:\\App\\Uninstall.exe";
 constexpr char kScript[] = "C:\\App\\Uninstall.ini";
 constexpr char kCopy[] = "C:\\Temp\\QXUninstall.exe";
 constexpr char kScriptCopy[] = "C:\\Temp\\QXUninstall.ini";
+constexpr char kPlainScript[] = "[General]\r\nAdmin=0\r\n";  // asks for no rights
 constexpr char kMessages[] = "[Messages]\r\n0=Remover %n caption\r\n1=Remove it?%nAll of it\r\n";
 
 // The exit code, or nothing when FormCreate returned.
@@ -86,6 +87,23 @@ std::vector<std::string> BoxesShown(const fake::FakeSystem& system) {
   return boxes;
 }
 
+// The boxes shown but the question whether to go on.
+std::vector<std::string> BoxesButTheQuestion(const fake::FakeSystem& system) {
+  std::vector<std::string> boxes;
+  for (const auto& box : system.boxes) {
+    if (box.type != 0x124) boxes.push_back(Describe(box));
+  }
+  return boxes;
+}
+
+// A first stage about to run: the program and beside it a script that asks for no rights, with
+// "/S" when silent.
+void ReadyFirstStage(fake::FakeSystem& system, bool silent, std::uint32_t scriptAttributes = 32) {
+  if (silent) system.arguments = {"/S"};
+  system.AddFile(kSource, "new program");
+  system.AddFile(kScript, kPlainScript, scriptAttributes);
+}
+
 struct CreateCase {
   const char* label;
   std::string module;
@@ -131,7 +149,7 @@ TEST(FormCreate, DecidesStageSilenceRightsAndConfirmation) {
        1, true, {}, std::nullopt},
       {"message 6 is expanded", kSource, {}, "[Messages]\r\n0=Remover %n caption\r\n6=No%nrights\r\n",
        false, {}, 1, false, {"Remover %n caption|No\r\nrights|48"}, std::nullopt},
-      {"without messages: empty caption", kSource, {}, std::string("[General]\r\nAdmin=0\r\n"), true,
+      {"without messages: empty caption", kSource, {}, std::string(kPlainScript), true,
        {6}, 0, false, {"||292"}, ""},
       {"confirmation declined", kSource, {}, general, true, {7}, 1, false, {kConfirm}, std::nullopt},
       {"a failed box is no No", kSource, {}, general, true, {0}, 0, false, {kConfirm}, ""},
@@ -250,9 +268,7 @@ TEST(FormCreate, FirstStageMakesFreshCopiesNeitherReadOnlyNorHidden) {
     SCOPED_TRACE(row.label);
     fake::FakeSystem system;
     system.AddFolder("C:\\Temp");
-    system.arguments = {"/S"};
-    system.AddFile(kSource, "new program");
-    system.AddFile(kScript, "[General]\r\nAdmin=0\r\n", row.script);
+    ReadyFirstStage(system, true, row.script);
     if (row.leftover) {
       system.AddFile(kCopy, "old program", *row.leftover);
       system.AddFile(kScriptCopy, "[Files]\r\na=C:\\Elsewhere\r\n", *row.leftover);
@@ -262,7 +278,7 @@ TEST(FormCreate, FirstStageMakesFreshCopiesNeitherReadOnlyNorHidden) {
     UninstallerState state;
     EXPECT_EQ(Create(system, state), 0u);
     EXPECT_EQ(system.files[kCopy], "new program");
-    EXPECT_EQ(system.files[kScriptCopy], "[General]\r\nAdmin=0\r\n");
+    EXPECT_EQ(system.files[kScriptCopy], kPlainScript);
     EXPECT_EQ(system.fileAttributes[kCopy], kArchive);
     EXPECT_EQ(system.fileAttributes[kScriptCopy], kArchive);
     EXPECT_EQ(system.fileAttributes[kScript], row.script) << "the script itself is left alone";
@@ -289,18 +305,12 @@ TEST(FormCreate, ACopyThatFailsStopsTheFirstStage) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     fake::FakeSystem system;
-    if (row.silent) system.arguments = {"/S"};
-    system.AddFile(kSource, "new program");
-    system.AddFile(kScript, "[General]\r\nAdmin=0\r\n");
+    ReadyFirstStage(system, row.silent);
     system.AddFile(row.inUse, "old");
     system.filesInUse.insert(row.inUse);
     UninstallerState state;
     EXPECT_EQ(Create(system, state), 1u);
-    std::vector<std::string> boxes;
-    for (const auto& box : system.boxes) {
-      if (box.type != 0x124) boxes.push_back(Describe(box));  // not the confirmation
-    }
-    EXPECT_EQ(boxes, row.boxes);
+    EXPECT_EQ(BoxesButTheQuestion(system), row.boxes);
     EXPECT_TRUE(system.started.empty()) << "whatever the folder holds is never started";
     EXPECT_EQ(system.files[row.inUse], "old");
     // Nothing of this run stays behind in the temporary folder.
@@ -341,9 +351,7 @@ TEST(FormCreate, FirstStageRemovesWhatStandsUnderACopysNameAsItselfAndNeverWrite
     SCOPED_TRACE(row.label);
     fake::FakeSystem system;
     system.AddFolder("C:\\Temp");
-    system.arguments = {"/S"};
-    system.AddFile(kSource, "new program");
-    system.AddFile(kScript, "[General]\r\nAdmin=0\r\n");
+    ReadyFirstStage(system, true);
     system.AddFile(kVictim, "victim", kReadOnly | kArchive);
     switch (row.what) {
       case row.FileLink:
@@ -384,7 +392,7 @@ TEST(FormCreate, FirstStageRemovesWhatStandsUnderACopysNameAsItselfAndNeverWrite
     EXPECT_FALSE(system.HasFile("C:\\Other\\missing.dat"));
     if (row.exitCode == 0) {
       for (const auto& [copyName, content] :
-           {std::pair{kCopy, "new program"}, std::pair{kScriptCopy, "[General]\r\nAdmin=0\r\n"}}) {
+           {std::pair{kCopy, "new program"}, std::pair{kScriptCopy, kPlainScript}}) {
         EXPECT_EQ(system.fileLinks.count(copyName) + system.links.count(copyName), 0u) << copyName;
         EXPECT_EQ(system.files[copyName], content);
       }
@@ -405,18 +413,12 @@ TEST(FormCreate, ACopyNameThatCannotBeClearedStopsTheFirstStageWithTheReason) {
   for (bool silent : {false, true}) {
     SCOPED_TRACE(silent);
     fake::FakeSystem system;
-    if (silent) system.arguments = {"/S"};
-    system.AddFile(kSource, "new program");
-    system.AddFile(kScript, "[General]\r\nAdmin=0\r\n");
+    ReadyFirstStage(system, silent);
     system.AddFolder(kCopy);
     system.answers = {6};
     UninstallerState state;
     EXPECT_EQ(Create(system, state), 1u);
-    std::vector<std::string> boxes;
-    for (const auto& box : system.boxes) {
-      if (box.type != 0x124) boxes.push_back(Describe(box));  // not the confirmation
-    }
-    EXPECT_EQ(boxes, silent ? std::vector<std::string>{}
+    EXPECT_EQ(BoxesButTheQuestion(system), silent ? std::vector<std::string>{}
                             : std::vector<std::string>{
                                   "Uninstall|Cannot copy \"C:\\App\\Uninstall.exe\" to "
                                   "\"C:\\Temp\\QXUninstall.exe\". Access is denied.|16"});
@@ -476,9 +478,7 @@ TEST(FormCreate, AFirstStageStopsWhileAnotherRunHoldsTheCopies) {
 TEST(FormCreate, TheFirstStageEndsOnlyOnceItsCopyHoldsItsFiles) {
   fake::FakeSystem system;
   system.AddFolder("C:\\Temp");
-  system.arguments = {"/S"};
-  system.AddFile(kSource, "program");
-  system.AddFile(kScript, "[General]\r\nAdmin=0\r\n");
+  ReadyFirstStage(system, true);
   StartedCopy copy;
   copy.waitsBefore = 3;
   RunTheCopyWhenStarted(system, copy);
@@ -510,19 +510,13 @@ TEST(FormCreate, AFirstStageWhoseCopyDoesNotTakeOverFailsAndLeavesNothing) {
     SCOPED_TRACE(row.label);
     fake::FakeSystem system;
     system.AddFolder("C:\\Temp");
-    if (row.silent) system.arguments = {"/S"};
-    system.AddFile(kSource, "program");
-    system.AddFile(kScript, "[General]\r\nAdmin=0\r\n");
+    ReadyFirstStage(system, row.silent);
     system.answers = {6};
     system.shellExecuteExFails = row.startFails;
     system.programRunsForPolls = 2;
     UninstallerState state;
     EXPECT_EQ(Create(system, state), 1u);
-    std::vector<std::string> boxes;
-    for (const auto& box : system.boxes) {
-      if (box.type != 0x124) boxes.push_back(Describe(box));
-    }
-    EXPECT_EQ(boxes, row.boxes);
+    EXPECT_EQ(BoxesButTheQuestion(system), row.boxes);
     EXPECT_FALSE(system.HasFile(kCopy));
     EXPECT_FALSE(system.HasFile(kScriptCopy));
   }
