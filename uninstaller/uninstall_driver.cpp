@@ -169,8 +169,13 @@ int ProgressPosition(std::int64_t stepIndex, std::int64_t count) {
 void DeleteFileEntry(System& system, UninstallerState& state, const std::string& entry) {
   // Read-only files and files in use stay; no attribute is changed.
   if (FileExists(system, entry)) system.DeleteFileA(entry);
-  system.SetProgressBarPosition(
-      ProgressPosition(state.StepIndex, static_cast<std::int64_t>(state.SectionKeys.size())));
+  // The bar moves only where the position changes: under Wine each message to it costs a tenth of
+  // an entry, and the same position again shows nothing new.
+  const auto count = static_cast<std::int64_t>(state.SectionKeys.size());
+  const int position = ProgressPosition(state.StepIndex, count);
+  if (state.StepIndex == 0 || position != ProgressPosition(state.StepIndex - 1, count)) {
+    system.SetProgressBarPosition(position);
+  }
   PumpWhenDue(system, state.FilesPace);
 }
 

@@ -513,7 +513,6 @@ bool Win32System::Wow64RevertWow64FsRedirection(ProcHandle function, std::uintpt
 void Win32System::AttachWindows(Application& application, Form1& form) {
   application_ = &application;
   form_ = &form;
-  progressPosition_ = -1;
 }
 
 HWND Win32System::MainWindow() const { return form_ != nullptr ? form_->handle() : nullptr; }
@@ -556,9 +555,7 @@ void Win32System::SetApplicationTitle(const std::string& title) {
 }
 
 void Win32System::SetProgressBarPosition(int position) {
-  if (form_ == nullptr || position == progressPosition_) return;
-  ::SendMessageA(form_->progressBar(), PBM_SETPOS, position, 0);
-  progressPosition_ = position;
+  if (form_ != nullptr) ::SendMessageA(form_->progressBar(), PBM_SETPOS, position, 0);
 }
 
 void Win32System::CloseMainWindow() { ::SendMessageA(MainWindow(), WM_CLOSE, 0, 0); }

@@ -108,8 +108,6 @@ class Win32System : public System {
 
   Application* application_ = nullptr;
   Form1* form_ = nullptr;
-  // The bar's position as last set: setting it again to the same costs a message and shows nothing.
-  int progressPosition_ = -1;
   std::vector<std::uint64_t> listingBuffer_;  // what GetFileInformationByHandleEx fills
 
   // --- The entry handlers' operations, in win32_system_entries.cpp.

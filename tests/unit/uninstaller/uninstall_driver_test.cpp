@@ -218,7 +218,11 @@ TEST(ProgressPosition, RoundsHalvesToTheEvenNeighbour) {
   }
 }
 
+// The bar is set after a Files entry whenever its position changes (then the full bar at the end).
 TEST_F(DriverTest, TheBarMovesAfterEveryFilesEntryWhateverItNamed) {
+  std::vector<int> eachPositionOnce;  // of 201 entries: 0 to 100, each after one or two entries
+  for (int position = 0; position <= 100; ++position) eachPositionOnce.push_back(position);
+  eachPositionOnce.push_back(100);
   struct Case {
     int entries;
     std::vector<int> positions;
@@ -226,6 +230,7 @@ TEST_F(DriverTest, TheBarMovesAfterEveryFilesEntryWhateverItNamed) {
       {1, {0, 100}},
       {4, {0, 25, 50, 75, 100}},
       {8, {0, 12, 25, 38, 50, 62, 75, 88, 100}},
+      {201, eachPositionOnce},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entries);
